@@ -1,0 +1,216 @@
+#include "kit/console.h"
+
+#include <cstring>
+
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+#include "pc/program_end.h"
+#include "pc/regs.h"
+#include "pc/video_bios.h"
+
+namespace kit {
+namespace {
+
+uint8_t* CellAt(Console& con, int x0, int y0) {
+  pc::Machine& m = *con.pc;
+  return pc::SegmentBytes(m, pc::VisibleSegment(m)) + (y0 * pc::BiosColumns(m) + x0) * 2;
+}
+
+void StoreCell(Console& con, uint8_t* cell, uint8_t ch, uint8_t attribute) {
+  if (con.snow) {
+    pc::SnowSafeStore(*con.pc, cell, ch, attribute);
+  } else {
+    cell[0] = ch;
+    cell[1] = attribute;
+  }
+}
+
+void FillRow(Console& con, int y0, int fromX0, int toX0) {
+  for (int x = fromX0; x <= toX0; ++x) StoreCell(con, CellAt(con, x, y0), ' ', con.attribute);
+}
+
+void ScrollUp(Console& con) {
+  for (int y = con.windowTop; y < con.windowBottom; ++y) {
+    for (int x = con.windowLeft; x <= con.windowRight; ++x) {
+      const uint8_t* from = CellAt(con, x, y + 1);
+      StoreCell(con, CellAt(con, x, y), from[0], from[1]);
+    }
+  }
+  FillRow(con, con.windowBottom, con.windowLeft, con.windowRight);
+}
+
+void LineFeed(Console& con, uint8_t& x, uint8_t& y) {
+  (void)x;
+  if (y < con.windowBottom) {
+    ++y;
+  } else {
+    ScrollUp(con);
+  }
+}
+
+// Ctrl-Break with the break check on: flush the keys, show ^C and end with 255.
+void CheckBreak(Console& con) {
+  pc::Machine& m = *con.pc;
+  if (!con.breakCheck || !m.breakPending) return;
+  m.breakPending = false;
+  pc::KeyBufferClear(m);
+  con.pendingScan = 0;
+  con.heldError = 0;
+  ConsoleWrite(con, "^C");
+  ConsoleWriteLine(con);
+  throw pc::ProgramEnd{255};
+}
+
+}  // namespace
+
+void InitConsole(Console& con, pc::Machine& m) {
+  con = Console{};
+  con.pc = &m;
+  pc::Regs r{};
+  r.ah = 0x0F;  // INT 10h AH=0Fh: current mode
+  pc::Int10(m, r);
+  if (r.al > 3 && r.al != 7) {
+    r = pc::Regs{};
+    r.ax(0x0003);  // INT 10h AH=00h: 80x25 colour text
+    pc::Int10(m, r);
+  }
+  uint8_t x = 0, y = 0;
+  pc::BiosGetCursor(m, x, y);
+  con.windowRight = static_cast<uint8_t>(pc::BiosColumns(m) - 1);
+  con.windowBottom = pc::kScreenRows - 1;
+  con.startAttribute = CellAt(con, x, y)[1] & 0x7F;
+  con.attribute = con.startAttribute;
+  con.breakCheck = true;
+  if (pc::VideoMode(m) != 7) {
+    r = pc::Regs{};
+    r.ah = 0x12;  // INT 10h AH=12h BL=10h: EGA information; no answer means a plain CGA
+    r.bl = 0x10;
+    r.bh = 0xFF;
+    pc::Int10(m, r);
+    con.snow = r.bh == 0xFF;
+  }
+}
+
+void ClearScreen(Console& con) {
+  for (int y = con.windowTop; y <= con.windowBottom; ++y)
+    FillRow(con, y, con.windowLeft, con.windowRight);
+  pc::BiosSetCursor(*con.pc, con.windowLeft, con.windowTop);
+}
+
+void ClearToLineEnd(Console& con) {
+  uint8_t x = 0, y = 0;
+  pc::BiosGetCursor(*con.pc, x, y);
+  FillRow(con, y, x, con.windowRight);
+}
+
+void GoToCell(Console& con, int column, int row) {
+  const int x = con.windowLeft + column - 1;
+  const int y = con.windowTop + row - 1;
+  if (column < 1 || row < 1 || x > con.windowRight || y > con.windowBottom) return;
+  pc::BiosSetCursor(*con.pc, static_cast<uint8_t>(x), static_cast<uint8_t>(y));
+}
+
+int CursorColumn(Console& con) {
+  uint8_t x = 0, y = 0;
+  pc::BiosGetCursor(*con.pc, x, y);
+  return x - con.windowLeft + 1;
+}
+
+int CursorRow(Console& con) {
+  uint8_t x = 0, y = 0;
+  pc::BiosGetCursor(*con.pc, x, y);
+  return y - con.windowTop + 1;
+}
+
+void SetForeground(Console& con, uint8_t colour) {
+  con.attribute = static_cast<uint8_t>((con.attribute & 0x70) | (colour & 0x0F));
+  if (colour > 0x0F) con.attribute |= 0x80;
+}
+
+void SetBackground(Console& con, uint8_t colour) {
+  con.attribute = static_cast<uint8_t>((con.attribute & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void ResetAttribute(Console& con) { con.attribute = con.startAttribute; }
+
+void WaitMs(Console& con, unsigned ms) { pc::WaitMs(*con.pc, ms); }
+
+void ToneOn(Console& con, uint16_t hz) {
+  if (hz > 18) pc::SpeakerOn(*con.pc, hz);
+}
+
+void ToneOff(Console& con) { pc::SpeakerOff(*con.pc); }
+
+bool KeyWaiting(Console& con) { return con.pendingScan != 0 || pc::BiosKeyAvailable(*con.pc); }
+
+uint8_t ReadKeyByte(Console& con) {
+  CheckBreak(con);
+  if (con.pendingScan != 0) {
+    const uint8_t scan = con.pendingScan;
+    con.pendingScan = 0;
+    return scan;
+  }
+  const uint16_t word = pc::BiosReadKey(*con.pc);
+  CheckBreak(con);
+  if (word == 0) {  // Ctrl-Break's word, with the break check off
+    con.pc->breakPending = false;
+    return 3;
+  }
+  const uint8_t ch = static_cast<uint8_t>(word);
+  if (ch == 0) con.pendingScan = static_cast<uint8_t>(word >> 8);
+  return ch;
+}
+
+void ConsoleWrite(Console& con, uint8_t ch) {
+  CheckBreak(con);
+  if (con.heldError != 0) return;
+  pc::Machine& m = *con.pc;
+  uint8_t x = 0, y = 0;
+  pc::BiosGetCursor(m, x, y);
+  switch (ch) {
+    case 0x07:  // BEL
+      pc::SpeakerOn(m, 800);
+      pc::SpeakerOff(m);
+      return;
+    case 0x08:  // BS: left, nothing erased
+      if (x > con.windowLeft) --x;
+      break;
+    case 0x0A:  // LF
+      LineFeed(con, x, y);
+      break;
+    case 0x0D:  // CR
+      x = con.windowLeft;
+      break;
+    default:
+      StoreCell(con, CellAt(con, x, y), ch, con.attribute);
+      if (++x > con.windowRight) {
+        x = con.windowLeft;
+        LineFeed(con, x, y);
+      }
+  }
+  pc::BiosSetCursor(m, x, y);
+}
+
+void ConsoleWrite(Console& con, std::string_view text) {
+  for (char c : text) ConsoleWrite(con, static_cast<uint8_t>(c));
+}
+
+void ConsoleWriteNumber(Console& con, long value) {
+  char digits[24];
+  int n = 0;
+  const bool negative = value < 0;
+  unsigned long v = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (negative) ConsoleWrite(con, '-');
+  while (n > 0) ConsoleWrite(con, static_cast<uint8_t>(digits[--n]));
+}
+
+void ConsoleWriteLine(Console& con) {
+  ConsoleWrite(con, '\r');
+  ConsoleWrite(con, '\n');
+}
+
+}  // namespace kit

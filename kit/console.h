@@ -1,0 +1,54 @@
+// The text console: 80x25 cells at the BIOS cursor, a current attribute, keys, a millisecond
+// wait and the speaker. Coordinates are 1-based and relative to the window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "kit/counted_string.h"
+#include "pc/machine.h"
+
+namespace kit {
+
+struct Console {
+  pc::Machine* pc;
+  uint8_t attribute;       // the current TextAttribute
+  uint8_t startAttribute;  // attribute under the cursor at start-up, blink cleared
+  uint8_t windowLeft, windowTop, windowRight, windowBottom;  // 0-based, inclusive
+  bool breakCheck;         // Ctrl-Break ends the program at the next write or key read
+  bool snow;               // direct output waits for the retrace (ConsoleSnow)
+  uint16_t heldError;      // the I/O error IoResult will report; silences text streams
+  uint8_t pendingScan;     // second byte of an extended key, for the next ReadKeyByte
+};
+
+// Start-up: a non-text display is set to 80x25 colour text; the window is the whole screen.
+void InitConsole(Console& con, pc::Machine& m);
+
+void ClearScreen(Console& con);
+void ClearToLineEnd(Console& con);
+void GoToCell(Console& con, int column, int row);
+int CursorColumn(Console& con);
+int CursorRow(Console& con);
+void SetForeground(Console& con, uint8_t colour);
+void SetBackground(Console& con, uint8_t colour);
+void ResetAttribute(Console& con);
+
+void WaitMs(Console& con, unsigned ms);
+void ToneOn(Console& con, uint16_t hz);
+void ToneOff(Console& con);
+
+bool KeyWaiting(Console& con);
+uint8_t ReadKeyByte(Console& con);
+
+// ConsoleOutput, the standard output text stream.
+void ConsoleWrite(Console& con, uint8_t ch);
+void ConsoleWrite(Console& con, std::string_view text);
+template <size_t N>
+void ConsoleWrite(Console& con, const CountedString<N>& text) {
+  ConsoleWrite(con, text.View());
+}
+void ConsoleWriteNumber(Console& con, long value);
+void ConsoleWriteLine(Console& con);  // CR LF
+
+}  // namespace kit

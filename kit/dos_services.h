@@ -1,0 +1,59 @@
+// DOS services as the programs use them: text files, the record file, the held I/O error,
+// environment, running a program, directory search and program end.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "kit/console.h"
+#include "kit/counted_string.h"
+
+namespace kit {
+
+// Whether a failure ends the program with a run-time error (Auto) or is held for IoResult (Off).
+enum class IoCheck : uint8_t { Auto, Off };
+
+struct TextFile {
+  bool open;
+  int handle;
+  size_t position, fill;  // within buffer
+  bool atEnd;             // physical end reached
+  std::array<uint8_t, 16384> buffer;
+};
+
+void OpenText(Console& con, TextFile& file, std::string_view name, IoCheck check);
+// True at the physical end or at a Ctrl-Z; also while an error is held.
+bool TextEof(Console& con, TextFile& file, IoCheck check);
+// True before a CR, at the end of the data, and while an error is held.
+bool TextEol(Console& con, TextFile& file, IoCheck check);
+// The next piece of the line: up to n characters, stopping before a CR or a Ctrl-Z.
+void ReadText(Console& con, TextFile& file, CountedString<255>& piece, size_t n, IoCheck check);
+// Skips past the next CR and one LF behind it.
+void NextLine(Console& con, TextFile& file, IoCheck check);
+void CloseText(Console& con, TextFile& file, IoCheck check);
+
+struct RecordFile {
+  bool open;
+  int handle;
+  uint16_t size;
+};
+
+void CreateRecordFile(Console& con, RecordFile& file, std::string_view name, uint16_t size,
+                      IoCheck check);
+void WriteRecord(Console& con, RecordFile& file, const uint8_t* record, IoCheck check);
+void CloseRecordFile(Console& con, RecordFile& file, IoCheck check);
+
+// The held error, which fetching clears.
+uint16_t IoResult(Console& con);
+
+CountedString<255> GetEnvVar(std::string_view name);
+void RunProgram(Console& con, std::string_view program, std::string_view tail);
+uint16_t FindFirstEntry(Console& con, std::string_view name, uint8_t attributeMask);
+
+[[noreturn]] void EndProgram(int code);
+// Reports "Runtime error N at WHERE." on the console and ends the program with N.
+[[noreturn]] void RunError(Console& con, uint16_t code, std::string_view where);
+
+}  // namespace kit

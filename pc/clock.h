@@ -1,0 +1,45 @@
+// Time, the speaker, and port 3DAh.
+#pragma once
+
+#include "machine.h"
+
+namespace pc {
+
+uint64_t NowMs(Machine& m);
+// Lets n milliseconds pass; input that arrives meanwhile goes into the key buffer.
+void WaitMs(Machine& m, unsigned n);
+
+void SpeakerOn(Machine& m, uint16_t hz);
+void SpeakerOff(Machine& m);
+
+// IN from a port. 3DAh, the colour display status, cycles through display, horizontal retrace
+// (bit 0) and vertical retrace (bits 0 and 3) as it is read, so every wait on it ends.
+uint8_t InPort(Machine& m, uint16_t port);
+void DisableInterrupts(Machine& m);  // CLI
+void EnableInterrupts(Machine& m);   // STI
+
+}  // namespace pc
+
+namespace pc {
+
+// A store into video memory at the start of a retrace, with interrupts off only around the
+// store: the snow-safe access of colour adapters without EGA.
+inline void WaitRetraceStart(Machine& m) {
+  for (;;) {
+    const uint8_t status = InPort(m, 0x3DA);
+    if (status & 0x08) return;       // vertical retrace: safe now
+    if (status & 0x01) continue;     // inside a horizontal retrace: wait for the next one
+    while (!(InPort(m, 0x3DA) & 0x01)) {
+    }
+    return;
+  }
+}
+inline void SnowSafeStore(Machine& m, uint8_t* cell, uint8_t ch, uint8_t attribute) {
+  DisableInterrupts(m);
+  WaitRetraceStart(m);
+  cell[0] = ch;
+  cell[1] = attribute;
+  EnableInterrupts(m);
+}
+
+}  // namespace pc

@@ -1,0 +1,58 @@
+// DOS services over the host's file system and processes. Names are DOS names: bytes, matched
+// without regard to case, with \ or / between directories.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "machine.h"
+
+namespace pc {
+
+// Classic DOS / run-time error numbers.
+enum DosError : uint16_t {
+  kDosOk = 0,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosNotEnoughMemory = 8,
+  kDosInvalidAccess = 12,
+  kDosNoMoreFiles = 18,
+  kDiskReadError = 100,
+  kDiskWriteError = 101,
+  kFileNotOpen = 103,
+};
+
+uint16_t DosErrorFromErrno(int err);
+
+// The host path for a DOS name: the name itself when it exists, else the entry of its directory
+// that matches it without regard to case, else the name as given.
+std::string ResolveDosName(std::string_view name);
+
+// Handles are small numbers; -1 is none.
+uint16_t DosOpenRead(std::string_view name, int& handle);
+uint16_t DosRead(int handle, uint8_t* buffer, size_t n, size_t& got);
+// Creates or replaces a file. The old file, if any, stays whole until DosClose commits the new one.
+uint16_t DosCreate(Machine& m, std::string_view name, int& handle);
+uint16_t DosWrite(int handle, const uint8_t* data, size_t n);
+uint16_t DosClose(Machine& m, int handle);
+// Drops a file being created without committing it (the old file stays).
+void DosAbandon(Machine& m, int handle);
+
+// Search for the first entry matching name (which may hold * and ?) under the attribute mask
+// (bit 4 directories, bits 1, 2 hidden and system). 0 when one is found.
+uint16_t DosFindFirst(std::string_view name, uint8_t attributeMask);
+
+// The value of NAME= in the environment, or empty.
+std::string DosGetEnv(std::string_view name);
+
+// Runs a program with a DOS command tail, split into arguments at blanks; no shell is involved.
+// Waits for it to end. The child's standard streams are /dev/null so it cannot draw on the
+// screen behind the PC's back.
+uint16_t DosExec(std::string_view program, std::string_view tail);
+
+}  // namespace pc

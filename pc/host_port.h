@@ -1,0 +1,23 @@
+// The PC's window on the world. A host (terminal or script) implements it; the PC calls it
+// wherever a program lets time pass or looks for input.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+struct Machine;
+
+struct HostPort {
+  virtual ~HostPort() = default;
+  // Monotonic milliseconds.
+  virtual uint64_t NowMs() = 0;
+  // Let the host bring input into the machine and show the screen. waitMs is how long the
+  // host may block for input: 0 = do not block, negative = until something arrives.
+  // May throw ProgramEnd (a signal, the terminal closing).
+  virtual void Service(Machine& m, int waitMs) = 0;
+  // The speaker changed (m.toneOn, m.toneHz).
+  virtual void SpeakerChanged(Machine& m) = 0;
+};
+
+}  // namespace pc
