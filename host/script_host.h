@@ -21,11 +21,14 @@ struct ScriptExhausted {
 
 class ScriptHost : public pc::HostPort {
  public:
-  // Events without a time happen one at a time whenever the program looks for input with an
-  // empty key buffer; timed events happen once the virtual clock reaches their time.
+  // Events without a time happen one at a time whenever the program looks for input (a key or
+  // mouse poll, a key read) with an empty key buffer; timed events happen once the virtual clock
+  // reaches their time, in the order of their times. Letting time pass (WaitMs) brings only
+  // timed events.
   void Key(uint16_t word) { Add(Event{kUntimed, Event::kKey, word, 0, 0}); }
   void KeyAt(uint64_t ms, uint16_t word) { Add(Event{ms, Event::kKey, word, 0, 0}); }
-  void Type(std::string_view ascii);   // each character as its US keyboard key
+  // Each character as its US keyboard key; a byte no key types arrives with scan code 0.
+  void Type(std::string_view ascii);
   void Break() { Add(Event{kUntimed, Event::kBreak, 0, 0, 0}); }
   void BreakAt(uint64_t ms) { Add(Event{ms, Event::kBreak, 0, 0, 0}); }
   void MouseMove(int dxPixels, int dyPixels, uint64_t at = kUntimed) {
@@ -45,10 +48,12 @@ class ScriptHost : public pc::HostPort {
     uint16_t hz;  // 0: off
   };
   std::vector<Tone> tones;
-  // Screens shown while the program waited, each different from the one before.
+  // Screens shown while the program waited or when a scripted event without a time came in
+  // (what the user saw when acting), each different from the one before.
   bool recordFrames = false;
   std::vector<std::array<uint8_t, pc::kScreenBytes>> frames;
-  // How many input polls may find nothing before the run counts as hung.
+  // How many input polls in a row may find nothing, with nothing left that could still arrive,
+  // before the run counts as hung. Busy polls let virtual time pass: 1 ms per 1000 polls.
   uint64_t idlePollLimit = 5'000'000;
 
   static constexpr uint64_t kUntimed = ~uint64_t{0};
@@ -60,9 +65,11 @@ class ScriptHost : public pc::HostPort {
     uint16_t word;
     int a, b;
   };
-  void Add(const Event& e) { events_.push_back(e); }
+  void Add(const Event& e);
   bool Deliver(pc::Machine& m, const Event& e);
-  bool DeliverDue(pc::Machine& m);
+  bool DeliverDue(pc::Machine& m, bool untimedToo);
+  uint64_t NextTimedAfterNow() const;
+  bool NothingCanArrive(const pc::Machine& m) const;
   void RecordFrame(const pc::Machine& m);
 
   std::deque<Event> events_;

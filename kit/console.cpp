@@ -25,11 +25,22 @@ void StoreCell(Console& con, uint8_t* cell, uint8_t ch, uint8_t attribute) {
   }
 }
 
+// The BIOS cursor, kept inside the window: a program may have put it anywhere through INT 10h,
+// and a write there must still land on the screen.
+void WindowCursor(Console& con, uint8_t& x, uint8_t& y) {
+  pc::BiosGetCursor(*con.pc, x, y);
+  if (x < con.windowLeft) x = con.windowLeft;
+  if (x > con.windowRight) x = con.windowRight;
+  if (y < con.windowTop) y = con.windowTop;
+  if (y > con.windowBottom) y = con.windowBottom;
+}
+
 void FillRow(Console& con, int y0, int fromX0, int toX0) {
   for (int x = fromX0; x <= toX0; ++x) StoreCell(con, CellAt(con, x, y0), ' ', con.attribute);
 }
 
 void ScrollUp(Console& con) {
+  if (con.scrollListener) con.scrollListener(con.scrollContext, con);
   for (int y = con.windowTop; y < con.windowBottom; ++y) {
     for (int x = con.windowLeft; x <= con.windowRight; ++x) {
       const uint8_t* from = CellAt(con, x, y + 1);
@@ -39,8 +50,8 @@ void ScrollUp(Console& con) {
   FillRow(con, con.windowBottom, con.windowLeft, con.windowRight);
 }
 
-void LineFeed(Console& con, uint8_t& x, uint8_t& y) {
-  (void)x;
+// Down one row; on the bottom row the window scrolls up instead.
+void LineFeed(Console& con, uint8_t& y) {
   if (y < con.windowBottom) {
     ++y;
   } else {
@@ -74,10 +85,10 @@ void InitConsole(Console& con, pc::Machine& m) {
     r.ax(0x0003);  // INT 10h AH=00h: 80x25 colour text
     pc::Int10(m, r);
   }
-  uint8_t x = 0, y = 0;
-  pc::BiosGetCursor(m, x, y);
   con.windowRight = static_cast<uint8_t>(pc::BiosColumns(m) - 1);
   con.windowBottom = pc::kScreenRows - 1;
+  uint8_t x = 0, y = 0;
+  WindowCursor(con, x, y);
   con.startAttribute = CellAt(con, x, y)[1] & 0x7F;
   con.attribute = con.startAttribute;
   con.breakCheck = true;
@@ -99,7 +110,7 @@ void ClearScreen(Console& con) {
 
 void ClearToLineEnd(Console& con) {
   uint8_t x = 0, y = 0;
-  pc::BiosGetCursor(*con.pc, x, y);
+  WindowCursor(con, x, y);
   FillRow(con, y, x, con.windowRight);
 }
 
@@ -163,12 +174,16 @@ uint8_t ReadKeyByte(Console& con) {
 
 void ConsoleWrite(Console& con, uint8_t ch) {
   CheckBreak(con);
-  if (con.heldError != 0) return;
+  if (con.heldError != 0) {
+    // A held error silences the stream; under the automatic check the write reports it.
+    if (con.outputCheck == IoCheck::Auto) RunError(con, con.heldError, "ConsoleOutput");
+    return;
+  }
   pc::Machine& m = *con.pc;
   uint8_t x = 0, y = 0;
-  pc::BiosGetCursor(m, x, y);
+  WindowCursor(con, x, y);
   switch (ch) {
-    case 0x07:  // BEL
+    case 0x07:  // BEL: a short tone
       pc::SpeakerOn(m, 800);
       pc::SpeakerOff(m);
       return;
@@ -176,7 +191,7 @@ void ConsoleWrite(Console& con, uint8_t ch) {
       if (x > con.windowLeft) --x;
       break;
     case 0x0A:  // LF
-      LineFeed(con, x, y);
+      LineFeed(con, y);
       break;
     case 0x0D:  // CR
       x = con.windowLeft;
@@ -185,7 +200,7 @@ void ConsoleWrite(Console& con, uint8_t ch) {
       StoreCell(con, CellAt(con, x, y), ch, con.attribute);
       if (++x > con.windowRight) {
         x = con.windowLeft;
-        LineFeed(con, x, y);
+        LineFeed(con, y);
       }
   }
   pc::BiosSetCursor(m, x, y);
@@ -211,6 +226,17 @@ void ConsoleWriteNumber(Console& con, long value) {
 void ConsoleWriteLine(Console& con) {
   ConsoleWrite(con, '\r');
   ConsoleWrite(con, '\n');
+}
+
+void RunError(Console& con, uint16_t code, std::string_view where) {
+  con.heldError = 0;
+  ConsoleWrite(con, "Runtime error ");
+  ConsoleWriteNumber(con, code);
+  ConsoleWrite(con, " at ");
+  ConsoleWrite(con, where);
+  ConsoleWrite(con, ".");
+  ConsoleWriteLine(con);
+  throw pc::ProgramEnd{code};
 }
 
 }  // namespace kit

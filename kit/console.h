@@ -11,6 +11,9 @@
 
 namespace kit {
 
+// Whether a failure ends the program with a run-time error (Auto) or is held for IoResult (Off).
+enum class IoCheck : uint8_t { Auto, Off };
+
 struct Console {
   pc::Machine* pc;
   uint8_t attribute;       // the current TextAttribute
@@ -20,6 +23,11 @@ struct Console {
   bool snow;               // direct output waits for the retrace (ConsoleSnow)
   uint16_t heldError;      // the I/O error IoResult will report; silences text streams
   uint8_t pendingScan;     // second byte of an extended key, for the next ReadKeyByte
+  IoCheck outputCheck;     // ConsoleOutput under the automatic check (Auto, the default) or not
+  // Told just before the window scrolls up one row, while its top row still shows, by the
+  // console and by the ANSI device alike; a transcript of what scrolls away listens. Null: none.
+  void (*scrollListener)(void* context, const Console& con);
+  void* scrollContext;
 };
 
 // Start-up: a non-text display is set to 80x25 colour text; the window is the whole screen.
@@ -50,5 +58,8 @@ void ConsoleWrite(Console& con, const CountedString<N>& text) {
 }
 void ConsoleWriteNumber(Console& con, long value);
 void ConsoleWriteLine(Console& con);  // CR LF
+
+// Reports "Runtime error N at WHERE." on the console and ends the program with N.
+[[noreturn]] void RunError(Console& con, uint16_t code, std::string_view where);
 
 }  // namespace kit

@@ -14,8 +14,18 @@ void Fail(Console& con, uint16_t code, IoCheck check, std::string_view where) {
   if (con.heldError == 0) con.heldError = code;
 }
 
-// Makes sure a byte is buffered unless the data has ended; false at the physical end.
+// While an error is held, file operations do nothing; under the automatic check the held error
+// is reported as this operation's failure.
+bool Held(Console& con, IoCheck check, std::string_view where) {
+  if (con.heldError == 0) return false;
+  if (check == IoCheck::Auto) RunError(con, con.heldError, where);
+  return true;
+}
+
+// Makes sure a byte is buffered unless the data has ended; false at the physical end. A file
+// that is not open (its opening failed) has no data.
 bool Fill(Console& con, TextFile& file, IoCheck check) {
+  if (!file.open) return false;
   if (file.position < file.fill) return true;
   if (file.atEnd) return false;
   size_t got = 0;
@@ -31,23 +41,17 @@ bool Fill(Console& con, TextFile& file, IoCheck check) {
   return got != 0;
 }
 
-// Text-stream operations on a file that is not open.
-bool NotOpen(Console& con, TextFile& file, IoCheck check, std::string_view where) {
-  if (file.open) return false;
-  Fail(con, pc::kFileNotOpen, check, where);
-  return true;
-}
-
 }  // namespace
 
 void OpenText(Console& con, TextFile& file, std::string_view name, IoCheck check) {
-  if (con.heldError != 0) return;
+  if (Held(con, check, "OpenText")) return;
   if (file.open) pc::DosClose(*con.pc, file.handle);
   file.open = false;
+  file.handle = -1;
   file.position = file.fill = 0;
   file.atEnd = false;
   int handle = -1;
-  const uint16_t err = pc::DosOpenRead(name, handle);
+  const uint16_t err = pc::DosOpenRead(*con.pc, name, handle);
   if (err != 0) {
     Fail(con, err, check, "OpenText");
     return;
@@ -57,15 +61,13 @@ void OpenText(Console& con, TextFile& file, std::string_view name, IoCheck check
 }
 
 bool TextEof(Console& con, TextFile& file, IoCheck check) {
-  if (con.heldError != 0) return true;
-  if (NotOpen(con, file, check, "TextEof")) return true;
+  if (Held(con, check, "TextEof")) return true;
   if (!Fill(con, file, check)) return true;
   return file.buffer[file.position] == kCtrlZ;
 }
 
 bool TextEol(Console& con, TextFile& file, IoCheck check) {
-  if (con.heldError != 0) return true;
-  if (NotOpen(con, file, check, "TextEol")) return true;
+  if (Held(con, check, "TextEol")) return true;
   if (!Fill(con, file, check)) return true;
   const uint8_t b = file.buffer[file.position];
   return b == kCr || b == kCtrlZ;
@@ -73,7 +75,7 @@ bool TextEol(Console& con, TextFile& file, IoCheck check) {
 
 void ReadText(Console& con, TextFile& file, CountedString<255>& piece, size_t n, IoCheck check) {
   piece.Clear();
-  if (con.heldError != 0 || NotOpen(con, file, check, "ReadText")) return;
+  if (Held(con, check, "ReadText")) return;
   if (n > 255) n = 255;
   while (piece.Length() < n && Fill(con, file, check)) {
     const uint8_t b = file.buffer[file.position];
@@ -84,10 +86,10 @@ void ReadText(Console& con, TextFile& file, CountedString<255>& piece, size_t n,
 }
 
 void NextLine(Console& con, TextFile& file, IoCheck check) {
-  if (con.heldError != 0 || NotOpen(con, file, check, "NextLine")) return;
+  if (Held(con, check, "NextLine")) return;
   while (Fill(con, file, check)) {
     const uint8_t b = file.buffer[file.position];
-    if (b == kCtrlZ) return;
+    if (b == kCtrlZ) return;  // the data has ended; the Ctrl-Z stays the end
     ++file.position;
     if (b == kCr) {
       if (Fill(con, file, check) && file.buffer[file.position] == kLf) ++file.position;
@@ -97,20 +99,20 @@ void NextLine(Console& con, TextFile& file, IoCheck check) {
 }
 
 void CloseText(Console& con, TextFile& file, IoCheck check) {
-  if (con.heldError != 0) return;
-  if (!file.open) {
-    Fail(con, pc::kFileNotOpen, check, "CloseText");
-    return;
-  }
+  if (Held(con, check, "CloseText")) return;
+  if (!file.open) return;  // its opening failed: nothing to close
   file.open = false;
   const uint16_t err = pc::DosClose(*con.pc, file.handle);
+  file.handle = -1;
   if (err != 0) Fail(con, err, check, "CloseText");
 }
 
 void CreateRecordFile(Console& con, RecordFile& file, std::string_view name, uint16_t size,
                       IoCheck check) {
+  if (Held(con, check, "CreateRecordFile")) return;
   if (file.open) pc::DosAbandon(*con.pc, file.handle);
   file.open = false;
+  file.handle = -1;
   file.size = size;
   int handle = -1;
   const uint16_t err = pc::DosCreate(*con.pc, name, handle);
@@ -123,6 +125,7 @@ void CreateRecordFile(Console& con, RecordFile& file, std::string_view name, uin
 }
 
 void WriteRecord(Console& con, RecordFile& file, const uint8_t* record, IoCheck check) {
+  if (Held(con, check, "WriteRecord")) return;
   if (!file.open) {
     Fail(con, pc::kFileNotOpen, check, "WriteRecord");
     return;
@@ -132,12 +135,20 @@ void WriteRecord(Console& con, RecordFile& file, const uint8_t* record, IoCheck 
 }
 
 void CloseRecordFile(Console& con, RecordFile& file, IoCheck check) {
+  if (file.open && con.heldError != 0) {
+    // A write failed or was silenced: the new file is incomplete, so the old one stays.
+    pc::DosAbandon(*con.pc, file.handle);
+    file.open = false;
+    file.handle = -1;
+  }
+  if (Held(con, check, "CloseRecordFile")) return;
   if (!file.open) {
     Fail(con, pc::kFileNotOpen, check, "CloseRecordFile");
     return;
   }
   file.open = false;
   const uint16_t err = pc::DosClose(*con.pc, file.handle);
+  file.handle = -1;
   if (err != 0) Fail(con, err, check, "CloseRecordFile");
 }
 
@@ -150,9 +161,9 @@ uint16_t IoResult(Console& con) {
 CountedString<255> GetEnvVar(std::string_view name) { return CountedString<255>(pc::DosGetEnv(name)); }
 
 void RunProgram(Console& con, std::string_view program, std::string_view tail) {
-  // A DOS command tail holds at most 126 characters.
-  pc::DosExec(program, tail.substr(0, 126));
   (void)con;
+  // A DOS command tail holds at most 126 characters; nobody looks at the outcome.
+  pc::DosExec(program, tail.substr(0, 126));
 }
 
 uint16_t FindFirstEntry(Console& con, std::string_view name, uint8_t attributeMask) {
@@ -161,16 +172,5 @@ uint16_t FindFirstEntry(Console& con, std::string_view name, uint8_t attributeMa
 }
 
 void EndProgram(int code) { throw pc::ProgramEnd{code}; }
-
-void RunError(Console& con, uint16_t code, std::string_view where) {
-  con.heldError = 0;
-  ConsoleWrite(con, "Runtime error ");
-  ConsoleWriteNumber(con, code);
-  ConsoleWrite(con, " at ");
-  ConsoleWrite(con, where);
-  ConsoleWrite(con, ".");
-  ConsoleWriteLine(con);
-  throw pc::ProgramEnd{code};
-}
 
 }  // namespace kit

@@ -12,9 +12,6 @@
 
 namespace kit {
 
-// Whether a failure ends the program with a run-time error (Auto) or is held for IoResult (Off).
-enum class IoCheck : uint8_t { Auto, Off };
-
 struct TextFile {
   bool open;
   int handle;
@@ -23,6 +20,8 @@ struct TextFile {
   std::array<uint8_t, 16384> buffer;
 };
 
+// Opens an existing file for reading as text. A file whose opening failed reads as empty, and
+// closing it does nothing, so a caller that fetched the error at once has nothing held after.
 void OpenText(Console& con, TextFile& file, std::string_view name, IoCheck check);
 // True at the physical end or at a Ctrl-Z; also while an error is held.
 bool TextEof(Console& con, TextFile& file, IoCheck check);
@@ -40,12 +39,15 @@ struct RecordFile {
   uint16_t size;
 };
 
+// Creates or replaces the file; the replaced file stays whole until CloseRecordFile succeeds, and
+// survives when a write fails or the program ends before the close.
 void CreateRecordFile(Console& con, RecordFile& file, std::string_view name, uint16_t size,
                       IoCheck check);
 void WriteRecord(Console& con, RecordFile& file, const uint8_t* record, IoCheck check);
 void CloseRecordFile(Console& con, RecordFile& file, IoCheck check);
 
-// The held error, which fetching clears.
+// The held error, which fetching clears. While one is held, every file operation and
+// ConsoleOutput does nothing; one under the automatic check reports it as a run-time error.
 uint16_t IoResult(Console& con);
 
 CountedString<255> GetEnvVar(std::string_view name);
@@ -53,7 +55,5 @@ void RunProgram(Console& con, std::string_view program, std::string_view tail);
 uint16_t FindFirstEntry(Console& con, std::string_view name, uint8_t attributeMask);
 
 [[noreturn]] void EndProgram(int code);
-// Reports "Runtime error N at WHERE." on the console and ends the program with N.
-[[noreturn]] void RunError(Console& con, uint16_t code, std::string_view where);
 
 }  // namespace kit

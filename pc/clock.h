@@ -18,10 +18,6 @@ uint8_t InPort(Machine& m, uint16_t port);
 void DisableInterrupts(Machine& m);  // CLI
 void EnableInterrupts(Machine& m);   // STI
 
-}  // namespace pc
-
-namespace pc {
-
 // A store into video memory at the start of a retrace, with interrupts off only around the
 // store: the snow-safe access of colour adapters without EGA.
 inline void WaitRetraceStart(Machine& m) {

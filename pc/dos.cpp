@@ -49,7 +49,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// DOS wildcard match: * and ? without regard to case.
+// Wildcard match: * and ? without regard to case.
 bool Matches(const char* pattern, const char* name) {
   for (;;) {
     if (*pattern == '*') {
@@ -68,15 +68,48 @@ bool Matches(const char* pattern, const char* name) {
   }
 }
 
-void SplitPath(const std::string& path, std::string& dir, std::string& leaf) {
+// As DOS matches: a pattern ending in ".*" also takes names without an extension, so *.* finds
+// every entry.
+bool DosMatches(const std::string& pattern, const char* name) {
+  if (Matches(pattern.c_str(), name)) return true;
+  if (pattern.size() < 2 || pattern.compare(pattern.size() - 2, 2, ".*") != 0) return false;
+  if (std::strchr(name, '.') != nullptr) return false;
+  return Matches(pattern.substr(0, pattern.size() - 2).c_str(), name);
+}
+
+struct SplitName {
+  std::string dir, leaf;
+};
+
+SplitName SplitPath(const std::string& path) {
   const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    leaf = path;
-  } else {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
-    leaf = path.substr(slash + 1);
+  if (slash == std::string::npos) return SplitName{std::string(1, '.'), path};
+  return SplitName{slash == 0 ? std::string(1, '/') : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of dir whose name equals part without regard to case; empty when none does.
+std::string FindIgnoringCase(const std::string& dir, const std::string& part) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return {};
+  std::string found;
+  while (dirent* e = readdir(d)) {
+    if (SameIgnoringCase(e->d_name, part)) {
+      found = e->d_name;
+      break;
+    }
   }
+  closedir(d);
+  return found;
+}
+
+// A name that does not exist: DOS tells a missing file (2) from a missing directory (3).
+uint16_t MissingError(const std::string& path) {
+  return IsDirectory(SplitPath(path).dir) ? kDosFileNotFound : kDosPathNotFound;
 }
 
 }  // namespace
@@ -88,36 +121,44 @@ uint16_t DosErrorFromErrno(int err) {
 }
 
 std::string ResolveDosName(std::string_view name) {
-  std::string path = HostName(name);
+  const std::string path = HostName(name);
   struct stat st;
   if (path.empty() || lstat(path.c_str(), &st) == 0) return path;
-  std::string dir, leaf;
-  SplitPath(path, dir, leaf);
-  if (leaf.empty()) return path;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return path;
-  std::string found;
-  while (dirent* e = readdir(d)) {
-    if (SameIgnoringCase(e->d_name, leaf)) {
-      found = dir == "." ? std::string(e->d_name) : dir + (dir == "/" ? "" : "/") + e->d_name;
-      break;
+  std::string result = path[0] == '/' ? std::string(1, '/') : std::string();
+  size_t at = result.size();
+  bool lost = false;  // once a part matches nothing, the rest cannot exist either
+  while (at <= path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(at, end - at);
+    std::string joined = result + part;
+    if (!lost && !part.empty() && part != "." && part != ".." && lstat(joined.c_str(), &st) != 0) {
+      const std::string match = FindIgnoringCase(result.empty() ? std::string(1, '.') : result, part);
+      if (match.empty()) {
+        lost = true;
+      } else {
+        joined = result + match;
+      }
     }
+    result = std::move(joined);
+    if (end < path.size()) result += '/';
+    at = end + 1;
   }
-  closedir(d);
-  return found.empty() ? path : found;
+  return result;
 }
 
-uint16_t DosOpenRead(std::string_view name, int& handle) {
+uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle) {
   handle = -1;
   const std::string path = ResolveDosName(name);
   if (path.empty()) return kDosFileNotFound;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno);
+  if (fd < 0) return errno == ENOENT ? MissingError(path) : DosErrorFromErrno(errno);
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
     return kDosAccessDenied;
   }
+  m.files.open.push_back(FileTable::Entry{fd, {}, {}});
   handle = fd;
   return kDosOk;
 }
@@ -138,18 +179,19 @@ uint16_t DosCreate(Machine& m, std::string_view name, int& handle) {
   handle = -1;
   const std::string path = ResolveDosName(name);
   if (path.empty()) return kDosPathNotFound;
+  const SplitName split = SplitPath(path);
+  if (split.leaf.empty() || !IsDirectory(split.dir)) return kDosPathNotFound;
+  mode_t mode = 0644;
   struct stat st;
   if (stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode) || access(path.c_str(), W_OK) != 0) return kDosAccessDenied;
+    mode = st.st_mode & 07777;  // a replaced file keeps its permissions
   }
-  std::string dir, leaf;
-  SplitPath(path, dir, leaf);
-  if (leaf.empty()) return kDosPathNotFound;
-  std::string temp = dir + "/." + leaf + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
+  std::string temp = split.dir + "/." + split.leaf + ".XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
-  fchmod(fd, 0644);
-  m.files.creating.push_back(FileTable::Creating{fd, temp, path});
+  fchmod(fd, mode);
+  m.files.open.push_back(FileTable::Entry{fd, temp, path});
   handle = fd;
   return kDosOk;
 }
@@ -168,50 +210,48 @@ uint16_t DosWrite(int handle, const uint8_t* data, size_t n) {
 }
 
 uint16_t DosClose(Machine& m, int handle) {
-  auto& pending = m.files.creating;
-  for (size_t i = 0; i < pending.size(); ++i) {
-    if (pending[i].fd != handle) continue;
-    FileTable::Creating p = pending[i];
-    pending.erase(pending.begin() + static_cast<long>(i));
+  auto& open = m.files.open;
+  for (size_t i = 0; i < open.size(); ++i) {
+    if (open[i].fd != handle) continue;
+    const FileTable::Entry e = open[i];
+    open.erase(open.begin() + static_cast<long>(i));
+    if (e.temp.empty()) return close(handle) == 0 ? kDosOk : kFileNotOpen;
     uint16_t result = kDosOk;
     if (fsync(handle) != 0) result = kDiskWriteError;
     if (close(handle) != 0 && result == kDosOk) result = kDiskWriteError;
-    if (result == kDosOk && rename(p.temp.c_str(), p.final.c_str()) != 0)
+    if (result == kDosOk && rename(e.temp.c_str(), e.final.c_str()) != 0)
       result = DosErrorFromErrno(errno);
-    if (result != kDosOk) unlink(p.temp.c_str());
+    if (result != kDosOk) unlink(e.temp.c_str());
     return result;
   }
-  if (handle < 0 || close(handle) != 0) return kFileNotOpen;
-  return kDosOk;
+  return kFileNotOpen;  // not a handle of ours: never close someone else's descriptor
 }
 
 void DosAbandon(Machine& m, int handle) {
-  auto& pending = m.files.creating;
-  for (size_t i = 0; i < pending.size(); ++i) {
-    if (pending[i].fd != handle) continue;
+  auto& open = m.files.open;
+  for (size_t i = 0; i < open.size(); ++i) {
+    if (open[i].fd != handle) continue;
     close(handle);
-    unlink(pending[i].temp.c_str());
-    pending.erase(pending.begin() + static_cast<long>(i));
+    if (!open[i].temp.empty()) unlink(open[i].temp.c_str());
+    open.erase(open.begin() + static_cast<long>(i));
     return;
   }
 }
 
 uint16_t DosFindFirst(std::string_view name, uint8_t attributeMask) {
-  const std::string path = HostName(name);
+  const std::string path = ResolveDosName(name);
   if (path.empty()) return kDosFileNotFound;
-  std::string dir, leaf;
-  SplitPath(path, dir, leaf);
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
-  if (leaf.empty()) return kDosFileNotFound;
-  DIR* d = opendir(dir.c_str());
+  const SplitName split = SplitPath(path);
+  if (!IsDirectory(split.dir)) return kDosPathNotFound;
+  if (split.leaf.empty()) return kDosFileNotFound;
+  DIR* d = opendir(split.dir.c_str());
   if (!d) return DosErrorFromErrno(errno);
-  const bool wild = leaf.find_first_of("*?") != std::string::npos;
+  const bool wild = split.leaf.find_first_of("*?") != std::string::npos;
   uint16_t result = wild ? kDosNoMoreFiles : kDosFileNotFound;
   while (dirent* e = readdir(d)) {
-    if (!Matches(leaf.c_str(), e->d_name)) continue;
-    const std::string full = dir + "/" + e->d_name;
-    if (stat(full.c_str(), &st) != 0) continue;
+    if (!DosMatches(split.leaf, e->d_name)) continue;
+    struct stat st;
+    if (stat((split.dir + "/" + e->d_name).c_str(), &st) != 0) continue;
     const bool isDir = S_ISDIR(st.st_mode);
     const bool hidden = e->d_name[0] == '.';
     if (isDir && !(attributeMask & 0x10)) continue;
@@ -252,10 +292,14 @@ uint16_t DosExec(std::string_view program, std::string_view tail) {
   posix_spawn_file_actions_init(&actions);
   for (int fd = 0; fd <= 2; ++fd)
     posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  // Nor does it inherit the terminal or any file the machine holds open.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
   pid_t pid = 0;
   const int err = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) return DosErrorFromErrno(err);
+  if (err != 0) return err == ENOENT ? MissingError(path) : DosErrorFromErrno(err);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -271,9 +315,9 @@ FileTable& FileTable::operator=(FileTable&& other) noexcept {
 }
 
 FileTable::~FileTable() {
-  for (const Creating& c : creating) {
-    close(c.fd);
-    unlink(c.temp.c_str());
+  for (const Entry& e : open) {
+    close(e.fd);
+    if (!e.temp.empty()) unlink(e.temp.c_str());
   }
 }
 

@@ -29,12 +29,14 @@ enum DosError : uint16_t {
 
 uint16_t DosErrorFromErrno(int err);
 
-// The host path for a DOS name: the name itself when it exists, else the entry of its directory
-// that matches it without regard to case, else the name as given.
+// The host path for a DOS name: the name itself when it exists, else each directory and the
+// last part matched without regard to case where the exact spelling is missing; parts that match
+// nothing stay as given.
 std::string ResolveDosName(std::string_view name);
 
-// Handles are small numbers; -1 is none.
-uint16_t DosOpenRead(std::string_view name, int& handle);
+// Handles are small numbers; -1 is none. Every handle belongs to the machine's file table until
+// DosClose, so nothing stays open when the machine goes away.
+uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle);
 uint16_t DosRead(int handle, uint8_t* buffer, size_t n, size_t& got);
 // Creates or replaces a file. The old file, if any, stays whole until DosClose commits the new one.
 uint16_t DosCreate(Machine& m, std::string_view name, int& handle);
@@ -44,7 +46,8 @@ uint16_t DosClose(Machine& m, int handle);
 void DosAbandon(Machine& m, int handle);
 
 // Search for the first entry matching name (which may hold * and ?) under the attribute mask
-// (bit 4 directories, bits 1, 2 hidden and system). 0 when one is found.
+// (bit 4 directories, bit 1 hidden: names starting with a dot). 0 when one is found; 2 (no
+// wildcards) or 18 (wildcards) when nothing matches; 3 when the directory does not exist.
 uint16_t DosFindFirst(std::string_view name, uint8_t attributeMask);
 
 // The value of NAME= in the environment, or empty.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pc {
@@ -44,20 +45,20 @@ struct MouseState {
   uint16_t presses[2];       // presses since the last function 5 query, per button
 };
 
-// Files being created: they are written under a temporary name and take their real name only when
-// closed, so a failed or interrupted write never costs the old file. Whatever is still open when
-// the machine goes away is dropped.
+// The DOS files the program has open. A file being created is written under a temporary name
+// and takes its real name only when closed, so a failed or abandoned write never costs the old
+// file. Whatever is still open when the machine goes away is closed, and unfinished files dropped.
 struct FileTable {
-  struct Creating {
+  struct Entry {
     int fd;
-    std::string temp, final;
+    std::string temp, final;  // both empty for a file opened for reading
   };
-  std::vector<Creating> creating;
+  std::vector<Entry> open;
 
   FileTable() = default;
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
-  FileTable(FileTable&& other) noexcept : creating(std::move(other.creating)) { other.creating.clear(); }
+  FileTable(FileTable&& other) noexcept : open(std::move(other.open)) { other.open.clear(); }
   FileTable& operator=(FileTable&& other) noexcept;
   ~FileTable();
 };

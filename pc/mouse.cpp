@@ -24,6 +24,7 @@ void MouseMoveBy(Machine& m, int dx, int dy) {
 }
 
 void MouseSetButton(Machine& m, int button, bool down) {
+  if (button < 0 || button > 1) return;  // the driver knows two buttons
   const uint8_t bit = static_cast<uint8_t>(1 << button);
   if (down && !(m.mouse.buttons & bit)) ++m.mouse.presses[button];
   m.mouse.buttons = static_cast<uint8_t>(down ? (m.mouse.buttons | bit) : (m.mouse.buttons & ~bit));

@@ -1,0 +1,118 @@
+// Cells at the hardware cursor, cursor moves and scrolling inside the console's window: the
+// primitives under the ANSI device. Positions are 0-based screen coordinates. Nothing here keeps
+// a cursor of its own; every call asks the BIOS afresh, so the console's moves between two device
+// characters always count.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kit/console.h"
+#include "pc/machine.h"
+#include "pc/video_bios.h"
+
+namespace ansi {
+
+// INT 10h AH=03h, page 0.
+inline void GetCursor(kit::Console& con, uint16_t& column, uint16_t& row) {
+  uint8_t x = 0, y = 0;
+  pc::BiosGetCursor(*con.pc, x, y);
+  column = x;
+  row = y;
+}
+
+// The cursor clamped into a window given as plain values, INT 10h AH=02h.
+inline void SetCursorInWindow(pc::Machine& m, uint8_t x, uint8_t y, uint8_t left, uint8_t top, uint8_t right,
+                              uint8_t bottom) {
+  if (x < left) x = left;
+  if (x > right) x = right;
+  if (y < top) y = top;
+  if (y > bottom) y = bottom;
+  pc::BiosSetCursor(m, x, y);
+}
+
+// Only the low byte of each argument counts, as an unsigned number, so 255 lands on the right
+// edge rather than wrapping to the left one.
+inline void SetCursor(kit::Console& con, uint16_t column, uint16_t row) {
+  SetCursorInWindow(*con.pc, static_cast<uint8_t>(column), static_cast<uint8_t>(row), con.windowLeft,
+                    con.windowTop, con.windowRight, con.windowBottom);
+}
+
+// The segment the BIOS mode names (B000h for mode 7) and the byte offset of a cell in it, with
+// the row width the BIOS records. The offset wraps as a real-mode offset does and then inside the
+// memory the adapter decodes, so no cursor or column count can reach outside video memory.
+inline uint8_t* CellAddress(pc::Machine& m, unsigned x, unsigned y) {
+  const bool mono = pc::VideoMode(m) == 7;
+  const unsigned columns = pc::Peek16(m, pc::kBdaColumns);
+  unsigned offset = static_cast<uint16_t>((y * columns + x) * 2);
+  offset &= mono ? 0xFFFFu : 0x7FFFu;
+  return pc::SegmentBytes(m, mono ? pc::kMonoSegment : pc::kColourSegment) + offset;
+}
+
+// One cell stored while the beam is in the visible part of the frame: wait out any retrace in
+// progress, then with interrupts off wait until neither retrace bit is set. Only used with the
+// snow flag on.
+void SynchronisedStore(pc::Machine& m, uint8_t* cell, uint8_t ch, uint8_t attribute);
+
+inline void StoreCell(kit::Console& con, uint8_t* cell, uint8_t ch, uint8_t attribute) {
+  if (con.snow) {
+    SynchronisedStore(*con.pc, cell, ch, attribute);
+  } else {
+    cell[0] = ch;
+    cell[1] = attribute;
+  }
+}
+
+// Stores ch in the current attribute at the page-0 cursor of the BIOS data area. The cursor
+// stays.
+inline void PutCell(kit::Console& con, uint8_t ch) {
+  pc::Machine& m = *con.pc;
+  const unsigned x = m.low[pc::kBdaCursorPos];
+  const unsigned y = m.low[pc::kBdaCursorPos + 1];
+  StoreCell(con, CellAddress(m, x, y), ch, con.attribute);
+}
+
+void ScrollWindowUp(kit::Console& con);
+
+// The glyph at the cursor, then on: the wrap is immediate, so after the last column the cursor
+// already stands at the start of the next row, and a glyph in the bottom-right cell scrolls.
+// Runs once per character shown: everything it needs from the console is read before the cell
+// store, which could otherwise alias it.
+[[gnu::always_inline]] inline void PutGlyph(kit::Console& con, uint8_t ch) {
+  pc::Machine& m = *con.pc;
+  const uint8_t left = con.windowLeft, top = con.windowTop;
+  const uint8_t right = con.windowRight, bottom = con.windowBottom;
+  uint8_t x = 0, y = 0;
+  pc::BiosGetCursor(m, x, y);
+  uint8_t* cell = CellAddress(m, x, y);  // PutCell: the same page-0 cursor, from the BIOS data
+  if (con.snow) {
+    SynchronisedStore(m, cell, ch, con.attribute);
+  } else {
+    cell[0] = ch;
+    cell[1] = con.attribute;
+  }
+  if (x < right) {
+    SetCursorInWindow(m, static_cast<uint8_t>(x + 1), y, left, top, right, bottom);
+  } else if (y < bottom) {
+    SetCursorInWindow(m, left, static_cast<uint8_t>(y + 1), left, top, right, bottom);
+  } else {
+    ScrollWindowUp(con);
+    SetCursor(con, con.windowLeft, y);
+  }
+}
+
+// The same as PutGlyph for each glyph in order. Nothing can move the cursor between them, so it
+// is read once and set once; cells, wraps and scrolls are exactly PutGlyph's.
+void PutGlyphs(kit::Console& con, const uint8_t* glyphs, size_t count);
+
+void CarriageReturn(kit::Console& con);
+// Down one row; on the bottom row the window scrolls and the cursor stays.
+void LineFeed(kit::Console& con);
+// Left one column, or to the right edge of the row above; nothing is erased.
+void BackSpace(kit::Console& con);
+
+// ConsoleSnow: off for mode 7, and off wherever an EGA-class BIOS answers INT 10h AH=12h BL=10h;
+// on for a colour card that leaves BH untouched.
+void DecideSnow(kit::Console& con);
+
+}  // namespace ansi

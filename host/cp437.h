@@ -1,0 +1,23 @@
+// The PC character set (code page 437) as the terminal draws it: every byte is a glyph, the
+// control range included, so no screen byte ever reaches the terminal as a control character.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// The glyph of a screen byte. 00h is a blank (U+0020), 7Fh the house (U+2302) and FFh the
+// no-break space (U+00A0).
+char32_t Cp437ToUnicode(uint8_t ch);
+
+// The byte whose glyph is u; false when the PC character set has no such glyph. ASCII maps to
+// itself, so U+0020 gives 20h, never 00h.
+bool UnicodeToCp437(char32_t u, uint8_t& ch);
+
+// Appends u encoded as UTF-8 (surrogates and values past U+10FFFF become U+FFFD).
+void AppendUtf8(char32_t u, std::string& out);
+
+inline void AppendGlyph(uint8_t ch, std::string& out) { AppendUtf8(Cp437ToUnicode(ch), out); }
+
+}  // namespace host

@@ -1,0 +1,243 @@
+#include "host/renderer.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "host/cp437.h"
+
+namespace host {
+namespace {
+
+constexpr uint32_t kVga[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// The PC numbers colours blue-green-red, ANSI red-green-blue.
+constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr int kCubeLevel[6] = {0, 95, 135, 175, 215, 255};
+
+constexpr uint32_t Xterm256(int n) {
+  if (n >= 232) {
+    const uint32_t v = static_cast<uint32_t>(8 + 10 * (n - 232));
+    return v << 16 | v << 8 | v;
+  }
+  n -= 16;
+  return static_cast<uint32_t>(kCubeLevel[n / 36] << 16 | kCubeLevel[n / 6 % 6] << 8 | kCubeLevel[n % 6]);
+}
+
+constexpr long Distance(uint32_t a, uint32_t b) {
+  const long dr = static_cast<long>(a >> 16) - static_cast<long>(b >> 16);
+  const long dg = static_cast<long>(a >> 8 & 0xFF) - static_cast<long>(b >> 8 & 0xFF);
+  const long db = static_cast<long>(a & 0xFF) - static_cast<long>(b & 0xFF);
+  return dr * dr + dg * dg + db * db;
+}
+
+// Entries 0-15 of a 256-colour terminal are the user's theme, so only the fixed cube and grey
+// ramp are candidates.
+constexpr std::array<uint8_t, 16> MakeNearest256() {
+  std::array<uint8_t, 16> nearest{};
+  for (int c = 0; c < 16; ++c) {
+    int best = 16;
+    for (int n = 17; n < 256; ++n)
+      if (Distance(kVga[c], Xterm256(n)) < Distance(kVga[c], Xterm256(best))) best = n;
+    nearest[c] = static_cast<uint8_t>(best);
+  }
+  return nearest;
+}
+constexpr std::array<uint8_t, 16> kNearest256 = MakeNearest256();
+
+// How a cell looks: colours as palette indexes, and the extra renditions.
+struct Look {
+  uint8_t fg, bg;
+  bool underline, blink;
+};
+
+// Colour attributes: bits 0-3 foreground, 4-6 background, 7 blink. The monochrome adapter reads
+// the same bits as normal, bright (bit 3), underline (foreground 1), inverse (70h) and invisible.
+Look LookOf(uint8_t a, bool mono) {
+  Look look{static_cast<uint8_t>(a & 0x0F), static_cast<uint8_t>(a >> 4 & 7), false, (a & 0x80) != 0};
+  if (!mono) return look;
+  const int fore = a & 7;
+  const int back = a >> 4 & 7;
+  if (back == 7 && fore == 0) {
+    look.fg = 0;
+    look.bg = 7;
+  } else if (back == 0 && fore == 0) {
+    look.fg = 0;
+    look.bg = 0;
+  } else {
+    look.fg = (a & 0x08) ? 15 : 7;
+    look.bg = 0;
+    look.underline = fore == 1;
+  }
+  return look;
+}
+
+void AppendNumber(int n, std::string& out) {
+  char digits[12];
+  int len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (len > 0) out += digits[--len];
+}
+
+void AppendColour(int index, bool background, ColourDepth depth, std::string& out) {
+  switch (depth) {
+    case ColourDepth::k24Bit: {
+      const uint32_t rgb = kVga[index];
+      out += background ? "48;2;" : "38;2;";
+      AppendNumber(static_cast<int>(rgb >> 16), out);
+      out += ';';
+      AppendNumber(static_cast<int>(rgb >> 8 & 0xFF), out);
+      out += ';';
+      AppendNumber(static_cast<int>(rgb & 0xFF), out);
+      return;
+    }
+    case ColourDepth::k256:
+      out += background ? "48;5;" : "38;5;";
+      AppendNumber(kNearest256[index], out);
+      return;
+    case ColourDepth::k16:
+      AppendNumber(background ? 40 + kAnsiOrder[index & 7] : AnsiForeground(index), out);
+      return;
+  }
+}
+
+// CUP - cursor position, 1-based.
+void AppendMove(int row0, int column0, std::string& out) {
+  out += "\x1b[";
+  AppendNumber(row0 + 1, out);
+  out += ';';
+  AppendNumber(column0 + 1, out);
+  out += 'H';
+}
+
+bool BlankCell(uint8_t ch, uint8_t attribute, bool mono) {
+  if (ch != 0x00 && ch != 0x20 && ch != 0xFF) return false;
+  const Look look = LookOf(attribute, mono);
+  return look.bg == 0 && !look.underline;
+}
+
+}  // namespace
+
+ColourDepth ColourDepthFor(const char* term, const char* colorterm, const char* tmux) {
+  const std::string_view t = term ? term : "";
+  const std::string_view ct = colorterm ? colorterm : "";
+  if (ct == "truecolor" || ct == "24bit") return ColourDepth::k24Bit;
+  if ((tmux && *tmux) || t.starts_with("tmux") || t.starts_with("screen")) return ColourDepth::k24Bit;
+  if (t == "xterm-256color") return ColourDepth::k24Bit;
+  if (t.find("256") != std::string_view::npos) return ColourDepth::k256;
+  return ColourDepth::k16;
+}
+
+uint32_t VgaColour(int index) { return kVga[index & 15]; }
+uint8_t Nearest256(int index) { return kNearest256[index & 15]; }
+int AnsiForeground(int index) {
+  return (index & 8 ? 90 : 30) + kAnsiOrder[index & 7];
+}
+
+CursorLook LookOfCursor(uint8_t start, uint8_t end) {
+  if ((start & 0x20) || (start & 0x1F) > (end & 0x1F)) return kCursorHidden;
+  return (end & 0x1F) - (start & 0x1F) + 1 > 2 ? kCursorBlock : kCursorUnderline;
+}
+
+void AppendAttributeSgr(uint8_t attribute, bool mono, ColourDepth depth, std::string& out) {
+  const Look look = LookOf(attribute, mono);
+  out += "\x1b[0;";
+  AppendColour(look.fg, false, depth, out);
+  out += ';';
+  AppendColour(look.bg, true, depth, out);
+  if (look.underline) out += ";4";
+  if (look.blink) out += ";5";
+  out += 'm';
+}
+
+void RenderScreen(const uint8_t* cells, bool mono, const CursorView& cursor, ColourDepth depth,
+                  ShownScreen& shown, std::string& out) {
+  const bool full = !shown.valid || shown.mono != mono;
+  if (full) {
+    // ED - erase display: whatever stood there before (and beyond 80x25) goes.
+    out += "\x1b[0m\x1b[2J";
+    shown.sgr = 0;
+    shown.cursorAt = 0;
+  }
+  bool drew = false;
+  int at = -1;  // cell the terminal writes to next, -1 unknown
+  for (int row = 0; row < pc::kScreenRows; ++row) {
+    for (int column = 0; column < pc::kScreenColumns; ++column) {
+      const int cell = row * pc::kScreenColumns + column;
+      const uint8_t ch = cells[cell * 2];
+      const uint8_t attribute = cells[cell * 2 + 1];
+      uint8_t* was = &shown.cells[cell * 2];
+      if (!full && was[0] == ch && was[1] == attribute) continue;
+      if (at != cell) AppendMove(row, column, out);
+      if (shown.sgr != attribute + 0x100) {
+        AppendAttributeSgr(attribute, mono, depth, out);
+        shown.sgr = static_cast<uint16_t>(attribute + 0x100);
+      }
+      AppendGlyph(ch, out);
+      was[0] = ch;
+      was[1] = attribute;
+      drew = true;
+      // With auto-wrap off the last column keeps the cursor where it is.
+      at = column + 1 < pc::kScreenColumns ? cell + 1 : -1;
+    }
+  }
+  if (drew) shown.cursorAt = 0;
+
+  CursorLook look = LookOfCursor(cursor.start, cursor.end);
+  if (cursor.column >= pc::kScreenColumns || cursor.row >= pc::kScreenRows) look = kCursorHidden;
+  if (look == kCursorHidden) {
+    if (shown.cursorLook != kCursorHidden) out += "\x1b[?25l";  // DECTCEM - hide cursor
+  } else {
+    const uint16_t pos = static_cast<uint16_t>(cursor.row * pc::kScreenColumns + cursor.column + 1);
+    if (shown.cursorAt != pos) {
+      AppendMove(cursor.row, cursor.column, out);
+      shown.cursorAt = pos;
+    }
+    if (shown.cursorLook != look) {
+      // DECSCUSR - steady block (2) or steady underline (4)
+      out += look == kCursorBlock ? "\x1b[2 q" : "\x1b[4 q";
+      if (shown.cursorLook != kCursorBlock && shown.cursorLook != kCursorUnderline)
+        out += "\x1b[?25h";  // DECTCEM - show cursor
+    }
+  }
+  shown.cursorLook = look;
+  shown.valid = true;
+  shown.mono = mono;
+}
+
+void RenderRowsAsLines(const uint8_t* cells, bool mono, int lastRow, ColourDepth depth,
+                       std::string& out) {
+  if (lastRow > pc::kScreenRows) lastRow = pc::kScreenRows;
+  // Width of each row without its trailing blanks; trailing empty rows go too.
+  int width[pc::kScreenRows] = {};
+  int rows = 0;
+  for (int row = 0; row < lastRow; ++row) {
+    const uint8_t* line = cells + row * pc::kScreenColumns * 2;
+    int w = pc::kScreenColumns;
+    while (w > 0 && BlankCell(line[(w - 1) * 2], line[(w - 1) * 2 + 1], mono)) --w;
+    width[row] = w;
+    if (w > 0) rows = row + 1;
+  }
+  for (int row = 0; row < rows; ++row) {
+    const uint8_t* line = cells + row * pc::kScreenColumns * 2;
+    int sgr = -1;
+    for (int column = 0; column < width[row]; ++column) {
+      const uint8_t attribute = line[column * 2 + 1];
+      if (attribute != sgr) {
+        AppendAttributeSgr(attribute, mono, depth, out);
+        sgr = attribute;
+      }
+      AppendGlyph(line[column * 2], out);
+    }
+    if (width[row] > 0) out += "\x1b[0m";
+    out += "\r\n";
+  }
+}
+
+}  // namespace host

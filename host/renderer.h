@@ -1,0 +1,62 @@
+// The PC's text screen as terminal output: CP437 glyphs in UTF-8, the VGA palette, blink and
+// the hardware cursor. Pure: screen bytes and the terminal's last known picture in, bytes out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "pc/machine.h"
+
+namespace host {
+
+enum class ColourDepth : uint8_t { k16, k256, k24Bit };
+
+// What the terminal says about itself: 24-bit when COLORTERM says truecolor or 24bit, under
+// tmux and on xterm-256color; 256 when TERM names 256 colours; else 16. Null means unset.
+ColourDepth ColourDepthFor(const char* term, const char* colorterm, const char* tmux);
+
+// The VGA palette, 0xRRGGBB.
+uint32_t VgaColour(int index);
+// The nearest entry of the xterm 256-colour cube and grey ramp (16-255) to a VGA colour.
+uint8_t Nearest256(int index);
+// The nearest of the 16 ANSI colours: its SGR foreground number (30-37, 90-97).
+int AnsiForeground(int index);
+
+// The BIOS cursor as the display would show it (0-based position, shape start and end lines).
+struct CursorView {
+  uint8_t column, row;
+  uint8_t start, end;
+};
+enum CursorLook : uint8_t { kCursorUnknown = 0, kCursorHidden = 1, kCursorBlock = 2, kCursorUnderline = 4 };
+// Hidden when the start line lies below the end line or bit 5 of the start is set; a block
+// when it covers more than two scan lines, else an underline.
+CursorLook LookOfCursor(uint8_t start, uint8_t end);
+
+// The terminal's picture as last sent; value-initialised it is unknown, so the first frame
+// clears the terminal and draws every cell.
+struct ShownScreen {
+  bool valid;
+  bool mono;
+  std::array<uint8_t, pc::kScreenBytes> cells;
+  uint16_t sgr;         // attribute + 100h of the SGR in force; 0 unknown
+  uint8_t cursorLook;   // CursorLook; 0 unknown
+  uint16_t cursorAt;    // row * 80 + column + 1 where the terminal's cursor stands; 0 unknown
+};
+
+// Appends what brings the terminal from `shown` to the screen `cells` (80x25 cells of character
+// and attribute; mono: mode 7 attributes) and updates `shown`. Only changed cells are sent, in
+// runs placed by absolute moves, with an SGR only where the attribute changes.
+void RenderScreen(const uint8_t* cells, bool mono, const CursorView& cursor, ColourDepth depth,
+                  ShownScreen& shown, std::string& out);
+
+// The SGR (from a reset) that shows a cell of this attribute.
+void AppendAttributeSgr(uint8_t attribute, bool mono, ColourDepth depth, std::string& out);
+
+// Rows 1..lastRow of the screen as lines for a normal (scrolling) terminal: glyphs in colour,
+// trailing blank black cells left out, each line ending in an SGR reset and CR LF. Blank rows
+// at the end are left out too, so a blank screen gives nothing.
+void RenderRowsAsLines(const uint8_t* cells, bool mono, int lastRow, ColourDepth depth,
+                       std::string& out);
+
+}  // namespace host

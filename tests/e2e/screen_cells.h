@@ -1,0 +1,23 @@
+// Reads `capture-pane -e` output back into cells with their colours.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Cell {
+  std::string glyph;  // UTF-8
+  int fg = -1;        // 0xRRGGBB, or -1 for the terminal's default
+  int bg = -1;
+};
+
+// Rows of cells from a whole capture (one line per row).
+std::vector<std::vector<Cell>> ParseScreen(const std::string& capture);
+// The glyphs of a row of cells, joined.
+std::string Text(const std::vector<Cell>& cells);
+
+inline constexpr int kLightGrey = 0xAAAAAA;
+inline constexpr int kDarkGrey = 0x555555;
+
+}  // namespace e2e

@@ -1,0 +1,66 @@
+// Any bytes through the ANSI device. The first byte picks the adapter, the window and how the
+// rest is cut into write calls; the target stops the run at the first cell stored outside the
+// window, a cursor outside it, or interrupts left off.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "ansi/ansi_device.h"
+#include "ansi/cell_output.h"
+#include "host/headless_host.h"
+#include "kit/console.h"
+#include "pc/machine.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t setup = data[0];
+  ++data;
+  --size;
+  static constexpr pc::Adapter kAdapters[] = {pc::Adapter::Vga, pc::Adapter::Ega, pc::Adapter::Cga, pc::Adapter::Mda};
+
+  host::HeadlessHost h;
+  auto m = std::make_unique<pc::Machine>();
+  pc::PowerOn(*m, kAdapters[setup & 3], &h);
+  kit::Console con{};
+  kit::InitConsole(con, *m);
+  con.breakCheck = false;
+  if (setup & 4) {  // a narrow window
+    con.windowLeft = 7;
+    con.windowRight = 30;
+    con.windowTop = 2;
+    con.windowBottom = 9;
+    ansi::SetCursor(con, 7, 2);
+  }
+  auto device = std::make_unique<ansi::AnsiDevice>();
+  ansi::StartAnsiDevice(con, *device);
+  const auto videoBefore = std::make_unique<std::array<uint8_t, 0x10000>>(m->video);
+
+  const size_t chunk = (setup >> 3) == 0 ? size + 1 : (setup >> 3);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (size_t at = 0; at < size; at += chunk) {
+    ansi::AnsiWrite(con, *device, bytes.substr(at, chunk));
+    uint16_t x = 0, y = 0;
+    ansi::GetCursor(con, x, y);
+    Check(x >= con.windowLeft && x <= con.windowRight && y >= con.windowTop && y <= con.windowBottom);
+    Check(!m->interruptsOff);
+  }
+  const size_t start = pc::VideoMode(*m) == 7 ? 0 : 0x8000;
+  for (size_t i = 0; i < m->video.size(); ++i) {
+    const size_t cell = (i - start) / 2;
+    const bool inWindow = i >= start && i < start + 4000 && cell % 80 >= con.windowLeft &&
+                          cell % 80 <= con.windowRight && cell / 80 >= con.windowTop && cell / 80 <= con.windowBottom;
+    if (!inWindow) Check(m->video[i] == (*videoBefore)[i]);
+  }
+  return 0;
+}

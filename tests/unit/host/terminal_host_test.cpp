@@ -1,0 +1,201 @@
+// The terminal host on a pseudo-terminal: the test holds the terminal's side (the master).
+#include "host/terminal_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
+
+namespace {
+
+class TerminalHostTest : public ::testing::Test {
+ protected:
+  void Open(int columns = 80, int rows = 25) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    tcgetattr(slave_, &before_);
+    host_ = std::make_unique<host::TerminalHost>(slave_, slave_);
+    m_ = std::make_unique<pc::Machine>();
+    pc::PowerOn(*m_, pc::Adapter::Vga, host_.get());
+  }
+  void TearDown() override {
+    host_.reset();
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+  }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What the host wrote to the terminal so far.
+  std::string Screen() {
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(master_, buf, sizeof buf)) > 0) written_.append(buf, static_cast<size_t>(n));
+    return written_;
+  }
+  // Lets the host read what was typed (several calls: a read may end early).
+  void Settle() {
+    for (int i = 0; i < 5; ++i) host_->Service(*m_, 10);
+  }
+  std::vector<uint16_t> TakeKeys() {
+    std::vector<uint16_t> keys;
+    while (!pc::KeyBufferEmpty(*m_)) keys.push_back(pc::KeyBufferTake(*m_));
+    return keys;
+  }
+
+  int master_ = -1, slave_ = -1;
+  termios before_{};
+  std::unique_ptr<host::TerminalHost> host_;
+  std::unique_ptr<pc::Machine> m_;
+  std::string written_;
+};
+
+TEST_F(TerminalHostTest, KeysArriveInOrderBeyondTheBiosBuffer) {
+  Open();
+  Type("abcdefghijklmnopqrstuvwxyz\x1b[A");
+  Settle();
+  std::vector<uint16_t> keys = TakeKeys();
+  EXPECT_EQ(keys.size(), 15u);  // the BIOS buffer holds 15; the host keeps the rest
+  Settle();
+  for (uint16_t k : TakeKeys()) keys.push_back(k);
+  ASSERT_EQ(keys.size(), 27u);
+  for (int i = 0; i < 26; ++i) EXPECT_EQ(keys[i] & 0xFF, 'a' + i);
+  EXPECT_EQ(keys[26], 0x4800);
+
+  Type("xyz\x03");  // Ctrl-C is Ctrl-Break: the keys before it are gone
+  Settle();
+  EXPECT_TRUE(m_->breakPending);
+  EXPECT_EQ(TakeKeys(), std::vector<uint16_t>{0x0000});
+}
+
+TEST_F(TerminalHostTest, MouseMovesBecomePointerDeltas) {
+  Open();
+  m_->mouse.x = 320;
+  m_->mouse.y = 96;
+  const int x = m_->mouse.x, y = m_->mouse.y;
+  Type("\x1b[<35;10;5M");  // the first report only fixes where the real mouse is
+  Settle();
+  EXPECT_EQ(m_->mouse.x, x);
+  EXPECT_EQ(m_->mouse.y, y);
+  Type("\x1b[<35;12;4M");
+  Settle();
+  EXPECT_EQ(m_->mouse.x, x + 16);
+  EXPECT_EQ(m_->mouse.y, y - 8);
+  Type("\x1b[<0;12;4M");
+  Settle();
+  EXPECT_EQ(m_->mouse.buttons, 1);
+  EXPECT_EQ(m_->mouse.presses[0], 1);
+  Type("\x1b[<0;12;4m\x1b[<2;12;4M");
+  Settle();
+  EXPECT_EQ(m_->mouse.buttons, 2);
+  EXPECT_EQ(m_->mouse.presses[1], 1);
+}
+
+TEST_F(TerminalHostTest, LoneEscapeArrivesPromptly) {
+  Open();
+  Type("\x1b");
+  const auto start = std::chrono::steady_clock::now();
+  while (pc::KeyBufferEmpty(*m_) && std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+    host_->Service(*m_, 1000);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(TakeKeys(), std::vector<uint16_t>{0x011B});
+  EXPECT_GE(ms.count(), 20);
+  EXPECT_LT(ms.count(), 200);
+}
+
+TEST_F(TerminalHostTest, LeavingPutsTheTerminalBackAndKeepsTheLastPage) {
+  Open();
+  host_->Service(*m_, 1);
+  const std::string entered = Screen();
+  for (const char* mode : {"\x1b[?1049h", "\x1b[?7l", "\x1b[?1003h", "\x1b[?1006h"})
+    EXPECT_NE(entered.find(mode), std::string::npos) << mode + 1;
+  termios raw{};
+  tcgetattr(slave_, &raw);
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
+
+  uint8_t* cells = pc::SegmentBytes(*m_, pc::kColourSegment);
+  cells[160] = 'O';
+  cells[162] = 'K';
+  m_->low[pc::kBdaCursorPos + 1] = 2;  // cursor on row 3
+  host_->Leave(m_.get());
+  const std::string all = Screen();
+  const std::string after = all.substr(entered.size());
+  size_t at = 0;
+  for (const char* mode : {"\x1b[?1006l", "\x1b[?1003l", "\x1b[?7h", "\x1b[0 q", "\x1b[?25h", "\x1b[?1049l",
+                           "\r\n", "OK\x1b[0m\r\n"}) {
+    const size_t found = after.find(mode, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << mode + 1;
+    at = found;
+  }
+  termios back{};
+  tcgetattr(slave_, &back);
+  EXPECT_EQ(back.c_lflag, before_.c_lflag);
+  EXPECT_EQ(back.c_iflag, before_.c_iflag);
+  EXPECT_EQ(back.c_oflag, before_.c_oflag);
+}
+
+TEST_F(TerminalHostTest, EndOfInputEndsTheProgram) {
+  Open();
+  close(master_);
+  master_ = -1;
+  const auto start = std::chrono::steady_clock::now();
+  int code = 0;
+  try {
+    for (int i = 0; i < 100; ++i) host_->Service(*m_, 2000);
+  } catch (const pc::ProgramEnd& end) {
+    code = end.code;
+  }
+  EXPECT_EQ(code, 129);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+TEST_F(TerminalHostTest, SmallTerminalShowsANoticeUntilResized) {
+  Open(60, 20);
+  const char* text = "Hello";
+  uint8_t* cells = pc::SegmentBytes(*m_, pc::kColourSegment);
+  for (int i = 0; text[i]; ++i) cells[i * 2] = static_cast<uint8_t>(text[i]);
+  host_->Service(*m_, 1);
+  std::string shown = Screen();
+  EXPECT_NE(shown.find("80x25"), std::string::npos);
+  EXPECT_NE(shown.find("60x20"), std::string::npos);
+  EXPECT_EQ(shown.find("Hello"), std::string::npos);
+
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  ioctl(master_, TIOCSWINSZ, &ws);
+  raise(SIGWINCH);
+  host_->Service(*m_, 1);
+  shown = Screen();
+  EXPECT_NE(shown.find("Hello"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, TerminatingSignalEndsTheProgram) {
+  Open();
+  raise(SIGTERM);
+  int code = 0;
+  try {
+    host_->Service(*m_, 100);
+  } catch (const pc::ProgramEnd& end) {
+    code = end.code;
+  }
+  EXPECT_EQ(code, 128 + SIGTERM);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The record file: created or replaced, written exactly, and an old file that outlives every
+// failed or abandoned write.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <vector>
+
+#include "kit/dos_services.h"
+#include "kit_fixture.h"
+
+namespace {
+
+using kit::IoCheck;
+using kit_test::EndCode;
+using kit_test::Pc;
+using kit_test::ScratchDir;
+
+std::vector<uint8_t> Record(uint8_t seed) {
+  std::vector<uint8_t> r(580);
+  for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<uint8_t>(seed + i * 7);
+  return r;
+}
+
+std::string Bytes(const std::vector<uint8_t>& r) { return std::string(r.begin(), r.end()); }
+
+size_t Entries(const ScratchDir& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path)) ++n;
+  return n;
+}
+
+// Lets a test's writes fail with "file too large" beyond `bytes`, as a full disk would.
+struct FileSizeLimit {
+  rlimit old{};
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+};
+
+TEST(RecordFile, CreatesAFileOfExactlyOneRecord) {
+  ScratchDir dir;
+  Pc p;
+  kit::RecordFile file{};
+  const auto record = Record(1);
+  kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 580, IoCheck::Off);
+  EXPECT_EQ(kit::IoResult(p.con), 0);
+  kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto);
+  kit::CloseRecordFile(p.con, file, IoCheck::Auto);
+  EXPECT_EQ(dir.Read("BOARD.APP"), Bytes(record));
+  EXPECT_EQ(Entries(dir), 1u);  // nothing else left behind
+}
+
+TEST(RecordFile, ReplacesAnExistingFileOfTheSameNameInAnyCase) {
+  ScratchDir dir;
+  dir.Write("Board.app", std::string(2000, 'o'));
+  Pc p;
+  kit::RecordFile file{};
+  const auto record = Record(2);
+  kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 580, IoCheck::Off);
+  EXPECT_EQ(kit::IoResult(p.con), 0);
+  kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto);
+  kit::CloseRecordFile(p.con, file, IoCheck::Auto);
+  EXPECT_EQ(dir.Read("Board.app"), Bytes(record));
+  EXPECT_EQ(Entries(dir), 1u);
+}
+
+TEST(RecordFile, AnExistingFileSurvivesAnAbandonedWrite) {
+  ScratchDir dir;
+  dir.Write("KEEP.APP", "old contents");
+  {
+    Pc p;
+    kit::RecordFile file{};
+    const auto record = Record(3);
+    kit::CreateRecordFile(p.con, file, dir / "KEEP.APP", 580, IoCheck::Off);
+    kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto);
+    // The program ends before the close (Escape, Ctrl-Break, a run-time error elsewhere).
+    EXPECT_EQ(EndCode([] { kit::EndProgram(0); }), 0);
+    EXPECT_EQ(dir.Read("KEEP.APP"), "old contents");
+  }
+  EXPECT_EQ(dir.Read("KEEP.APP"), "old contents");
+  EXPECT_EQ(Entries(dir), 1u);
+}
+
+TEST(RecordFile, AnExistingFileSurvivesAFailedWrite) {
+  ScratchDir dir;
+  dir.Write("KEEP.APP", "old contents");
+  const auto record = Record(4);
+  {
+    // Without the check the error is held; closing drops the unfinished file.
+    Pc p;
+    kit::RecordFile file{};
+    kit::CreateRecordFile(p.con, file, dir / "KEEP.APP", 580, IoCheck::Off);
+    ASSERT_EQ(kit::IoResult(p.con), 0);
+    {
+      FileSizeLimit limit(100);
+      kit::WriteRecord(p.con, file, record.data(), IoCheck::Off);
+    }
+    kit::CloseRecordFile(p.con, file, IoCheck::Off);
+    EXPECT_EQ(kit::IoResult(p.con), 101);
+    EXPECT_EQ(dir.Read("KEEP.APP"), "old contents");
+    EXPECT_EQ(Entries(dir), 1u);
+  }
+  {
+    // Under the automatic check the write is a run-time error.
+    Pc p;
+    kit::RecordFile file{};
+    kit::CreateRecordFile(p.con, file, dir / "KEEP.APP", 580, IoCheck::Off);
+    ASSERT_EQ(kit::IoResult(p.con), 0);
+    int code = 0;
+    {
+      FileSizeLimit limit(100);
+      code = EndCode([&] { kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto); });
+    }
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(p.Row(1), "Runtime error 101 at WriteRecord.");
+    EXPECT_EQ(dir.Read("KEEP.APP"), "old contents");
+  }
+  EXPECT_EQ(Entries(dir), 1u);
+}
+
+TEST(RecordFile, CreateFailuresGiveTheDosError) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path / "adir");
+  const std::pair<std::string, uint16_t> cases[] = {
+      {dir / "nodir/X.APP", 3},
+      {dir / "adir", 5},
+      {"", 3},
+  };
+  for (const auto& [name, code] : cases) {
+    Pc p;
+    kit::RecordFile file{};
+    kit::CreateRecordFile(p.con, file, name, 580, IoCheck::Off);
+    EXPECT_EQ(kit::IoResult(p.con), code) << name;
+    EXPECT_FALSE(file.open);
+  }
+  Pc p;
+  kit::RecordFile file{};
+  EXPECT_EQ(EndCode([&] {
+              kit::CreateRecordFile(p.con, file, dir / "nodir/X.APP", 580, IoCheck::Auto);
+            }),
+            3);
+  EXPECT_EQ(p.Row(1), "Runtime error 3 at CreateRecordFile.");
+}
+
+TEST(RecordFile, CreatingInAReadOnlyPlaceIsAccessDenied) {
+  ScratchDir dir;
+  const std::filesystem::path locked = dir.path / "locked";
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_exec);
+  // The superuser writes anywhere: then take a place the kernel keeps read-only for everyone.
+  std::string place = (locked / "X.APP").string();
+  if (access(locked.c_str(), W_OK) == 0) {
+    place = "/sys/X.APP";
+    bool refuses = std::filesystem::is_directory("/sys");
+    if (refuses) {
+      const int fd = open(place.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+      if (fd >= 0) {
+        close(fd);
+        unlink(place.c_str());
+        refuses = false;
+      }
+    }
+    if (!refuses) GTEST_SKIP() << "no read-only place to try";
+  }
+  Pc p;
+  kit::RecordFile file{};
+  kit::CreateRecordFile(p.con, file, place, 580, IoCheck::Off);
+  EXPECT_EQ(kit::IoResult(p.con), 5) << place;
+}
+
+TEST(RecordFile, WritingOrClosingWithoutAnOpenFileIsError103) {
+  Pc p;
+  kit::RecordFile file{};
+  const auto record = Record(5);
+  kit::WriteRecord(p.con, file, record.data(), IoCheck::Off);
+  EXPECT_EQ(kit::IoResult(p.con), 103);
+  kit::CloseRecordFile(p.con, file, IoCheck::Off);
+  EXPECT_EQ(kit::IoResult(p.con), 103);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// Text files as the programs read them, and the held I/O error with and without the automatic
+// check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "kit/dos_services.h"
+#include "kit_fixture.h"
+
+namespace {
+
+using kit::IoCheck;
+using kit_test::EndCode;
+using kit_test::Pc;
+using kit_test::ScratchDir;
+
+// Reads a whole file the way the viewer shows one: pieces until the line ends, then NextLine.
+// Each line comes back as its pieces joined by '|'.
+std::vector<std::string> ReadLines(Pc& p, const std::string& path, size_t n = 255) {
+  auto file = std::make_unique<kit::TextFile>();
+  kit::OpenText(p.con, *file, path, IoCheck::Off);
+  EXPECT_EQ(kit::IoResult(p.con), 0);
+  std::vector<std::string> lines;
+  while (!kit::TextEof(p.con, *file, IoCheck::Off)) {
+    std::string line;
+    bool first = true;
+    while (!kit::TextEol(p.con, *file, IoCheck::Off)) {
+      kit::CountedString<255> piece;
+      kit::ReadText(p.con, *file, piece, n, IoCheck::Off);
+      if (!first) line += '|';
+      line += piece.Str();
+      first = false;
+    }
+    kit::NextLine(p.con, *file, IoCheck::Off);
+    lines.push_back(line);
+    if (lines.size() > 1000) break;  // a reader that no longer moves on
+  }
+  kit::CloseText(p.con, *file, IoCheck::Off);
+  EXPECT_EQ(kit::IoResult(p.con), 0);
+  return lines;
+}
+
+TEST(TextFile, LineRules) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::string a255(255, 'a'), b45(45, 'b');
+  const Case cases[] = {
+      {"CR LF lines", "one\r\ntwo\r\n", {"one", "two"}},
+      {"CR alone ends a line", "a\rb\r", {"a", "b"}},
+      {"only one LF is skipped", "a\r\n\nb\r\n", {"a", "\nb"}},
+      {"LF alone is no line end", "a\nb\r\n", {"a\nb"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"no final CR", "last", {"last"}},
+      {"an empty line", "\r\n", {""}},
+      {"empty file", "", {}},
+      {"Ctrl-Z mid-line ends the data", std::string("ab\x1A" "cd\r\nef\r\n"), {"ab"}},
+      {"Ctrl-Z at a line start", std::string("a\r\n\x1A" "b\r\n"), {"a"}},
+      {"Ctrl-Z first", std::string("\x1A" "x"), {}},
+      {"a 300-character line", std::string(a255 + b45 + "\r\nx"), {a255 + "|" + b45, "x"}},
+      {"a 255-character line", std::string(a255 + "\r\nx"), {a255, "x"}},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    Pc p;
+    EXPECT_EQ(ReadLines(p, dir.Write("t.txt", c.bytes)), c.lines) << c.what;
+  }
+}
+
+TEST(TextFile, ReadTextTakesAtMostNCharacters) {
+  ScratchDir dir;
+  Pc p;
+  EXPECT_EQ(ReadLines(p, dir.Write("t.txt", "abcdefg\r\nhi"), 3),
+            (std::vector<std::string>{"abc|def|g", "hi"}));
+  EXPECT_EQ(ReadLines(p, dir.Write("t.txt", std::string(600, 'q')), 1000),
+            (std::vector<std::string>{std::string(255, 'q') + "|" + std::string(255, 'q') + "|" +
+                                      std::string(90, 'q')}));
+}
+
+TEST(TextFile, LineEndsAcrossTheReadBuffersEdge) {
+  // The CR is the last byte of one buffer load and its LF the first of the next.
+  const size_t load = sizeof(kit::TextFile::buffer);
+  ScratchDir dir;
+  Pc p;
+  const auto lines =
+      ReadLines(p, dir.Write("big.txt", std::string(load - 1, 'x') + "\r\n" + "y\r\n"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), 'x'), long(load - 1));
+  EXPECT_EQ(lines[1], "y");
+}
+
+TEST(TextFile, NamesMatchWithoutRegardToCaseAndTakeBackslashes) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path / "Sub");
+  dir.Write("Sub/ReadMe.Txt", "hello\r\n");
+  Pc p;
+  EXPECT_EQ(ReadLines(p, dir / "SUB\\README.TXT"), (std::vector<std::string>{"hello"}));
+}
+
+TEST(TextFile, FailedOpenWithTheCheckOffHoldsTheErrorUntilFetched) {
+  ScratchDir dir;
+  const std::string other = dir.Write("other.txt", "data\r\n");
+  Pc p;
+  p.con.outputCheck = IoCheck::Off;  // as packview's console writes run
+  auto file = std::make_unique<kit::TextFile>();
+  auto second = std::make_unique<kit::TextFile>();
+  kit::OpenText(p.con, *file, dir / "missing.txt", IoCheck::Off);
+
+  // While held: the stream reads as ended, and the console and other files do nothing.
+  EXPECT_TRUE(kit::TextEof(p.con, *file, IoCheck::Off));
+  EXPECT_TRUE(kit::TextEol(p.con, *file, IoCheck::Off));
+  kit::ConsoleWrite(p.con, "silenced");
+  EXPECT_EQ(p.Row(1), "");
+  EXPECT_EQ(p.Cursor(), std::make_pair(1, 1));
+  kit::OpenText(p.con, *second, other, IoCheck::Off);
+  EXPECT_FALSE(second->open);
+
+  EXPECT_EQ(kit::IoResult(p.con), 2);
+  EXPECT_EQ(kit::IoResult(p.con), 0);  // fetching cleared it
+
+  // The file that failed to open counts as empty and raises nothing new.
+  EXPECT_TRUE(kit::TextEof(p.con, *file, IoCheck::Off));
+  kit::CountedString<255> piece("junk");
+  kit::ReadText(p.con, *file, piece, 255, IoCheck::Off);
+  EXPECT_TRUE(piece.Empty());
+  kit::NextLine(p.con, *file, IoCheck::Off);
+  kit::CloseText(p.con, *file, IoCheck::Off);
+  EXPECT_EQ(kit::IoResult(p.con), 0);
+  kit::ConsoleWrite(p.con, "back");
+  EXPECT_EQ(p.Row(1), "back");
+}
+
+TEST(TextFile, OpenErrorsAreTheDosNumbers) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path / "adir");
+  const std::pair<std::string, uint16_t> cases[] = {
+      {dir / "missing.txt", 2},
+      {dir / "nodir/missing.txt", 3},
+      {dir / "adir", 5},
+      {"", 2},
+  };
+  for (const auto& [name, code] : cases) {
+    Pc p;
+    kit::TextFile file{};
+    kit::OpenText(p.con, file, name, IoCheck::Off);
+    EXPECT_EQ(kit::IoResult(p.con), code) << name;
+  }
+}
+
+TEST(TextFile, FailedOpenUnderTheAutomaticCheckIsARuntimeError) {
+  ScratchDir dir;
+  Pc p;
+  kit::GoToCell(p.con, 1, 5);
+  kit::TextFile file{};
+  EXPECT_EQ(EndCode([&] { kit::OpenText(p.con, file, dir / "missing.txt", IoCheck::Auto); }), 2);
+  EXPECT_EQ(p.Row(5), "Runtime error 2 at OpenText.");
+  EXPECT_EQ(p.Cursor(), std::make_pair(1, 6));
+}
+
+TEST(TextFile, AHeldErrorMeetsTheAutomaticCheckAtTheNextCheckedOperation) {
+  ScratchDir dir;
+  {
+    // A checked file operation reports the held error as its own failure.
+    Pc p;
+    kit::TextFile file{};
+    kit::OpenText(p.con, file, dir / "nodir/x", IoCheck::Off);
+    EXPECT_EQ(EndCode([&] { kit::TextEof(p.con, file, IoCheck::Auto); }), 3);
+    EXPECT_EQ(p.Row(1), "Runtime error 3 at TextEof.");
+  }
+  {
+    // So does a checked console write: nothing of it is written.
+    Pc p;
+    kit::TextFile file{};
+    kit::OpenText(p.con, file, dir / "missing", IoCheck::Off);
+    EXPECT_EQ(EndCode([&] { kit::ConsoleWrite(p.con, "text"); }), 2);
+    EXPECT_EQ(p.Row(1), "Runtime error 2 at ConsoleOutput.");
+  }
+}
+
+}  // namespace

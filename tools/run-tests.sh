@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Every test of the project: unit and end-to-end tests, the unit tests again under AddressSanitizer
+# and UBSan, short fuzz runs, and the benchmarks (which report figures and never fail on speed).
+set -euo pipefail
+build=${1:-build}
+asan=${2:-build-asan}
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== benchmarks (figures only)"
+if [ -x tools/run-benchmarks.sh ]; then tools/run-benchmarks.sh "$build"; fi
+
+echo "== fuzz targets (short bounded runs)"
+if [ -x tests/fuzz/run-fuzz.sh ]; then tests/fuzz/run-fuzz.sh "$asan-fuzz"; fi
+
+echo "== unit tests under AddressSanitizer and UBSan"
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPACK_SANITIZE=ON -DPACK_BENCH=OFF > /dev/null
+cmake --build "$asan"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$asan" --output-on-failure -j "$jobs"
+
+echo "== unit and end-to-end tests"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"

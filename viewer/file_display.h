@@ -1,0 +1,33 @@
+// The part of packview's file display that writes a file through AnsiOutput: the file read by
+// the text rules, each piece's characters written one call at a time, each line end through the
+// console. packshot runs the same procedures.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "ansi/ansi_device.h"
+#include "kit/console.h"
+#include "kit/dos_services.h"
+
+namespace viewer {
+
+// The line written after every shown file, 230 bytes: SLAM YOUR KEYBOARD TO CONTINUE between two
+// ornaments, in dark grey, magenta, light magenta and white on black.
+extern const std::string_view kClosingLine;
+
+// White on black, cleared, the cursor at column 1, row 1: where a file starts.
+void ClearForFile(kit::Console& con);
+
+// Opens the file as text (a file that cannot be opened counts as empty, and its error is fetched
+// at once), clears the screen white on black, and writes the file to AnsiOutput one character per
+// call, pausing speed ms after each, and a line end to the console after each line. A key waiting
+// stops the display between pieces; the key stays waiting. A read error ends the file and is
+// fetched too, so no error stays held. The file stays open for the caller (file.open).
+void WriteFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file,
+                   std::string_view name, uint8_t speed);
+
+// The closing line and a line end, to AnsiOutput.
+void WriteClosingLine(kit::Console& con, ansi::AnsiDevice& device);
+
+}  // namespace viewer
