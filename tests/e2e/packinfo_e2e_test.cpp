@@ -138,6 +138,8 @@ struct SignalCase {
   const char* name;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << "SIG" << c.name; }
+
 class PackinfoSignals : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(PackinfoSignals, EndTheProgramAndPutTheTerminalBack) {
