@@ -186,8 +186,10 @@ SourceResult ReadArtSource(std::string_view text) {
         continue;
       }
       if (firstUndrawn >= 0) {
-        rd.Error(rd.colourLine[r], "columns " + std::to_string(firstUndrawn + 1) + "-" + std::to_string(c) +
-                                       " are left undrawn before a drawn cell; only a row's end can be");
+        const std::string gap = firstUndrawn + 1 == c
+                                    ? "column " + std::to_string(c) + " is"
+                                    : "columns " + std::to_string(firstUndrawn + 1) + "-" + std::to_string(c) + " are";
+        rd.Error(rd.colourLine[r], gap + " left undrawn before a drawn cell; only a row's end can be");
         firstUndrawn = -1;
       }
       cell = Cell{true, ch, static_cast<uint8_t>(rd.legend[static_cast<unsigned char>(key)])};

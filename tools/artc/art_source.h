@@ -1,6 +1,7 @@
 // Reading an art source: a legend of colour keys, a glyph layer and a colour layer.
 //
 //   @legend              one key a line: a character, the attribute in hex, then free words
+//                        (any printable ASCII but space, and # which opens a comment)
 //   w 0F white on black
 //   @glyphs              25 lines: the picture as UTF-8, one glyph of the PC character set a cell
 //   @colours             25 lines: one legend key a cell; a space leaves that cell undrawn
