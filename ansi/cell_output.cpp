@@ -1,6 +1,13 @@
 #include "ansi/cell_output.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 
 #include "pc/clock.h"
 #include "pc/regs.h"
@@ -17,6 +24,54 @@ void SynchronisedStore(pc::Machine& m, uint8_t* cell, uint8_t ch, uint8_t attrib
   cell[1] = attribute;
   pc::EnableInterrupts(m);
 }
+
+namespace {
+
+// memmove for a destination below its source, as scrolling needs: a plain forward copy in
+// 64-byte steps, each loaded whole before it is stored, so any overlap is safe. For the 3840
+// bytes of a screen scroll this is well ahead of the library's string-move instruction on the
+// machines measured; where the processor has AVX2 it moves 32 bytes at a time.
+void MoveDownPortable(uint8_t* to, const uint8_t* from, size_t bytes) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 64 <= bytes; i += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 48));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 32), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 48), d);
+  }
+#endif
+  if (i < bytes) std::memmove(to + i, from + i, bytes - i);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void MoveDownAvx2(uint8_t* to, const uint8_t* from, size_t bytes) {
+  size_t i = 0;
+  for (; i + 64 <= bytes; i += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32), b);
+  }
+  if (i < bytes) std::memmove(to + i, from + i, bytes - i);
+}
+#endif
+
+void MoveDown(uint8_t* to, const uint8_t* from, size_t bytes) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2")) {
+    MoveDownAvx2(to, from, bytes);
+    return;
+  }
+#endif
+  MoveDownPortable(to, from, bytes);
+}
+
+}  // namespace
 
 void ScrollWindowUp(kit::Console& con) {
   if (con.scrollListener) con.scrollListener(con.scrollContext, con);
@@ -35,16 +90,17 @@ void ScrollWindowUp(kit::Console& con) {
       const size_t stride = columns * 2;
       uint8_t* first = CellAddress(m, left, top);
       if (width == stride && bottom > top) {
-        std::memmove(first, first + stride, stride * (bottom - top));
+        MoveDown(first, first + stride, stride * (bottom - top));
       } else {
         for (unsigned y = top; y < bottom; ++y)
           std::memmove(first + (y - top) * stride, first + (y - top + 1) * stride, width);
       }
+      // The new bottom row: blanks in the current attribute, four cells to a store.
       uint8_t* blank = first + (bottom - top) * stride;
-      for (size_t i = 0; i < width; i += 2) {
-        blank[i] = ' ';
-        blank[i + 1] = attribute;
-      }
+      const uint8_t four[8] = {' ', attribute, ' ', attribute, ' ', attribute, ' ', attribute};
+      size_t i = 0;
+      for (; i + 8 <= width; i += 8) std::memcpy(blank + i, four, 8);
+      for (; i < width; i += 2) std::memcpy(blank + i, four, 2);
       return;
     }
   }
@@ -55,44 +111,6 @@ void ScrollWindowUp(kit::Console& con) {
     }
   }
   for (unsigned x = left; x <= right; ++x) StoreCell(con, CellAddress(m, x, bottom), ' ', attribute);
-}
-
-void PutGlyphs(kit::Console& con, const uint8_t* glyphs, size_t count) {
-  if (con.snow) {
-    for (size_t i = 0; i < count; ++i) PutGlyph(con, glyphs[i]);
-    return;
-  }
-  pc::Machine& m = *con.pc;
-  const uint8_t left = con.windowLeft, top = con.windowTop;
-  const uint8_t right = con.windowRight, bottom = con.windowBottom;
-  const uint8_t attribute = con.attribute;
-  const bool mono = pc::VideoMode(m) == 7;
-  const unsigned columns = pc::Peek16(m, pc::kBdaColumns);
-  const unsigned mask = mono ? 0xFFFFu : 0x7FFFu;
-  uint8_t* const segment = pc::SegmentBytes(m, mono ? pc::kMonoSegment : pc::kColourSegment);
-  uint8_t x = 0, y = 0;
-  pc::BiosGetCursor(m, x, y);
-  for (size_t i = 0; i < count; ++i) {
-    uint8_t* cell = segment + (static_cast<uint16_t>((y * columns + x) * 2) & mask);
-    cell[0] = glyphs[i];
-    cell[1] = attribute;
-    // PutGlyph's moves, with SetCursor's clamp, kept in registers.
-    if (x < right) {
-      ++x;
-    } else if (y < bottom) {
-      x = left;
-      ++y;
-    } else {
-      pc::BiosSetCursor(m, x, y);
-      ScrollWindowUp(con);
-      x = left;
-    }
-    if (x < left) x = left;
-    if (x > right) x = right;
-    if (y < top) y = top;
-    if (y > bottom) y = bottom;
-  }
-  pc::BiosSetCursor(m, x, y);
 }
 
 void CarriageReturn(kit::Console& con) {

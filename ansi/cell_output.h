@@ -4,8 +4,11 @@
 // characters always count.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "kit/console.h"
 #include "pc/machine.h"
@@ -101,9 +104,90 @@ void ScrollWindowUp(kit::Console& con);
   }
 }
 
+// Four glyphs and one attribute (repeated in the odd bytes of `attributes`) as four cells in
+// one store: the glyph bytes spread to every other byte, the attribute between.
+inline void StoreFourCells(uint8_t* cell, const uint8_t* glyphs, uint64_t attributes) {
+  static_assert(std::endian::native == std::endian::little, "cells are stored as little-endian words");
+  uint32_t four;
+  std::memcpy(&four, glyphs, 4);
+  uint64_t spread = four;
+  spread = (spread | (spread << 16)) & 0x0000FFFF0000FFFFull;
+  spread = (spread | (spread << 8)) & 0x00FF00FF00FF00FFull;
+  spread |= attributes;
+  std::memcpy(cell, &spread, 8);
+}
+
 // The same as PutGlyph for each glyph in order. Nothing can move the cursor between them, so it
-// is read once and set once; cells, wraps and scrolls are exactly PutGlyph's.
-void PutGlyphs(kit::Console& con, const uint8_t* glyphs, size_t count);
+// is read once and set once; cells, wraps and scrolls are exactly PutGlyph's. Inline: the
+// interpreter hands every run of plain glyphs to it.
+inline void PutGlyphs(kit::Console& con, const uint8_t* glyphs, size_t count) {
+  if (con.snow) {
+    for (size_t i = 0; i < count; ++i) PutGlyph(con, glyphs[i]);
+    return;
+  }
+  pc::Machine& m = *con.pc;
+  const uint8_t left = con.windowLeft, top = con.windowTop;
+  const uint8_t right = con.windowRight, bottom = con.windowBottom;
+  const uint8_t attribute = con.attribute;
+  const bool mono = pc::VideoMode(m) == 7;
+  const unsigned columns = pc::Peek16(m, pc::kBdaColumns);
+  const unsigned mask = mono ? 0xFFFFu : 0x7FFFu;
+  uint8_t* const segment = pc::SegmentBytes(m, mono ? pc::kMonoSegment : pc::kColourSegment);
+  const uint64_t attributes = 0x0100010001000100ull * attribute;
+  uint8_t x = 0, y = 0;
+  pc::BiosGetCursor(m, x, y);
+  size_t i = 0;
+  while (i < count) {
+    const unsigned offset = static_cast<uint16_t>((y * columns + x) * 2) & mask;
+    uint8_t* cell = segment + offset;
+    if (x >= left && x < right && y >= top && y <= bottom && offset + (right - x) * 2u <= mask + 1) {
+      // Inside the window short of its right edge, where the cells lie side by side.
+      const size_t run = std::min<size_t>(right - x, count - i);
+      const uint8_t* from = glyphs + i;
+      // Stores that may overlap, rewriting the same cells with the same bytes, so that the
+      // short runs art is made of need no loop: 1 to 3 cells as three single ones, 4 to 8 as two
+      // stores of four.
+      if (run < 4) {
+        const size_t middle = run / 2, last = run - 1;
+        cell[0] = from[0];
+        cell[1] = attribute;
+        cell[middle * 2] = from[middle];
+        cell[middle * 2 + 1] = attribute;
+        cell[last * 2] = from[last];
+        cell[last * 2 + 1] = attribute;
+      } else {
+        StoreFourCells(cell, from, attributes);
+        StoreFourCells(cell + (run - 4) * 2, from + run - 4, attributes);
+        if (run > 8) {
+          for (size_t k = 4; k + 4 < run; k += 4) StoreFourCells(cell + k * 2, from + k, attributes);
+        }
+      }
+      x = static_cast<uint8_t>(x + run);
+      i += run;
+      continue;
+    }
+    cell[0] = glyphs[i];
+    cell[1] = attribute;
+    ++i;
+    // PutGlyph's moves, with SetCursor's clamp, kept in registers.
+    if (x < right) {
+      ++x;
+    } else if (y < bottom) {
+      x = left;
+      ++y;
+    } else {
+      pc::BiosSetCursor(m, x, y);
+      ScrollWindowUp(con);
+      x = left;
+    }
+    if (x < left) x = left;
+    if (x > right) x = right;
+    if (y < top) y = top;
+    if (y > bottom) y = bottom;
+  }
+  pc::BiosSetCursor(m, x, y);
+}
+
 
 void CarriageReturn(kit::Console& con);
 // Down one row; on the bottom row the window scrolls and the cursor stays.

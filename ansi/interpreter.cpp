@@ -1,6 +1,9 @@
 #include "ansi/interpreter.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "ansi/cell_output.h"
 
@@ -9,30 +12,35 @@ namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 
-// NextParam. The text holds only digits and semicolons, as collected; the value saturates just
-// above 2147483647 so that any longer field still reads as 0.
-inline int16_t TakeField(Interpreter& s) {
-  const unsigned length = s.paramText.length;
-  unsigned at = s.paramRead;
-  if (at >= length) return 0;
-  const uint8_t* text = s.paramText.chars.data();
-  constexpr uint64_t kTooBig = 2147483648u;
-  uint64_t value = 0;
-  const bool empty = text[at] == ';';
-  for (; at < length && text[at] != ';'; ++at) {
-    value = value * 10 + (text[at] - '0');
-    if (value > kTooBig) value = kTooBig;
+// The characters a sequence collects: the digits and the semicolon.
+constexpr std::array<bool, 256> MakeParamChars() {
+  std::array<bool, 256> table{};
+  for (int c = '0'; c <= '9'; ++c) table[c] = true;
+  table[';'] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kParamChar = MakeParamChars();
+
+// Where a run of bytes from 20h up that goes on at `from` ends: eight bytes at a test, so that
+// the usual short run takes one. (x - 2020..20h) AND NOT x has bit 7 set in the first byte
+// below 20h; bytes above a hit may be flagged wrongly, but the lowest flag is exact.
+inline size_t RunOfGlyphsEnds(const uint8_t* chars, size_t from, size_t count) {
+  while (from + 8 <= count) {
+    uint64_t eight;
+    std::memcpy(&eight, chars + from, 8);
+    const uint64_t below = (eight - 0x2020202020202020ull) & ~eight & 0x8080808080808080ull;
+    if (below != 0) return from + static_cast<size_t>(std::countr_zero(below) / 8);
+    from += 8;
   }
-  s.paramRead = static_cast<uint8_t>(at < length ? at + 1 : length);
-  if (empty || value >= kTooBig) return 0;
-  return static_cast<int16_t>(static_cast<uint16_t>(value));
+  while (from < count && chars[from] >= 0x20) ++from;
+  return from;
 }
 
 // Distance of a cursor move: below 1 counts as 1, and only the low byte moves, so 256 stays.
 int MoveDistance(Interpreter& s) {
-  int n = TakeField(s);
+  int n = NextParam(s);
   if (n < 1) n = 1;
-  return n % 256;
+  return n & 0xFF;  // n is at least 1 here: the same as n mod 256
 }
 
 int Clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
@@ -54,7 +62,7 @@ void CursorDown(kit::Console& con, Interpreter& s) {
 }
 
 // CUF - cursor forward
-void CursorForward(kit::Console& con, Interpreter& s) {
+[[gnu::always_inline]] inline void CursorForward(kit::Console& con, Interpreter& s) {
   const int n = MoveDistance(s);
   uint16_t x = 0, y = 0;
   GetCursor(con, x, y);
@@ -72,53 +80,66 @@ void CursorBack(kit::Console& con, Interpreter& s) {
 // CUP - cursor position (upper-case F too). Through the console, so a place outside the window,
 // a 0 after the byte cut included, leaves the cursor alone.
 void CursorPosition(kit::Console& con, Interpreter& s) {
-  int row = TakeField(s);
-  int column = TakeField(s);
+  int row = NextParam(s);
+  int column = NextParam(s);
   if (row < 1) row = 1;
   if (column < 1) column = 1;
-  kit::GoToCell(con, column % 256, row % 256);
+  kit::GoToCell(con, column & 0xFF, row & 0xFF);  // mod 256 of values from 1 up
 }
 
 // ED - erase display: only 2 clears (and homes); the files rely on ESC[J doing nothing.
 void EraseDisplay(kit::Console& con, Interpreter& s) {
-  if (TakeField(s) == 2) kit::ClearScreen(con);
+  if (NextParam(s) == 2) kit::ClearScreen(con);
 }
 
 // EL - erase line: always from the cursor to the right edge, whatever the fields say.
 void EraseLine(kit::Console& con, Interpreter&) { kit::ClearToLineEnd(con); }
 
-constexpr std::array<uint8_t, 8> kColourMap = {0, 4, 2, 6, 1, 5, 3, 7};
+// A rendition code as a mask and bits for the attribute: attribute := (attribute AND keep) OR set.
+// Codes 7 and 8 move bits around and are done apart; codes the device ignores keep everything.
+struct Rendition {
+  uint8_t keep, set;
+};
+
+constexpr std::array<Rendition, 256> MakeRenditions() {
+  constexpr uint8_t kColourMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // ANSI colour index -> PC colour
+  std::array<Rendition, 256> table{};
+  for (Rendition& r : table) r = {0xFF, 0x00};
+  table[0] = {0x00, 0x07};  // normal: light grey on black
+  table[1] = {0xFF, 0x08};  // intensity
+  table[2] = {0xF7, 0x00};  // intensity off
+  table[5] = {0xFF, 0x80};  // blink, slow
+  table[6] = {0xFF, 0x80};  // blink, fast
+  for (int i = 0; i < 8; ++i) {
+    table[30 + i] = {0xF8, kColourMap[i]};                                  // foreground
+    table[40 + i] = {0x8F, static_cast<uint8_t>(kColourMap[i] << 4)};       // background
+  }
+  return table;
+}
+constexpr std::array<Rendition, 256> kRenditions = MakeRenditions();
 
 // SGR - select graphic rendition, on the console's own attribute.
-void SelectRendition(kit::Console& con, Interpreter& s) {
+[[gnu::always_inline]] inline void SelectRendition(kit::Console& con, Interpreter& s) {
   if (!ParamsLeft(s)) {
     kit::ResetAttribute(con);
     return;
   }
+  uint8_t a = con.attribute;
   while (ParamsLeft(s)) {
-    int value = TakeField(s);
+    int value = NextParam(s);
     if (value < 0) value = 0;
-    const int code = value % 256;
-    uint8_t a = con.attribute;
-    if (code == 0) {
-      a = 0x07;
-    } else if (code == 1) {
-      a |= 0x08;
-    } else if (code == 2) {
-      a &= 0xF7;
-    } else if (code == 5 || code == 6) {
-      a |= 0x80;
-    } else if (code == 7) {
+    const int code = value & 0xFF;  // mod 256 of a value from 0 up
+    if (code == 7) {
+      // Reverse: the colours swap; intensity and blink stay where they are.
       a = static_cast<uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a & 0x70) >> 4));
     } else if (code == 8) {
+      // Concealed: the foreground takes the background's colour; intensity and blink go.
       a = static_cast<uint8_t>((a & 0x70) | ((a & 0x70) >> 4));
-    } else if (code >= 30 && code <= 37) {
-      a = static_cast<uint8_t>((a & 0xF8) | kColourMap[code - 30]);
-    } else if (code >= 40 && code <= 47) {
-      a = static_cast<uint8_t>((a & 0x8F) | (kColourMap[code - 40] << 4));
+    } else {
+      a = static_cast<uint8_t>((a & kRenditions[code].keep) | kRenditions[code].set);
     }
-    con.attribute = a;
   }
+  con.attribute = a;
 }
 
 // SCP - save cursor position
@@ -161,8 +182,8 @@ void InSequence(kit::Console& con, Interpreter& s, uint8_t ch) {
     s.inSequence = false;
   } else if ((ch >= '0' && ch <= '9') || ch == ';') {
     // The 256th parameter character abandons the sequence and goes with it.
-    if (s.paramText.Length() < 255) {
-      s.paramText.Append(ch);
+    if (s.paramLength < 255) {
+      CollectParam(s, ch);
     } else {
       s.inSequence = false;
     }
@@ -202,8 +223,6 @@ void ControlChar(kit::Console& con, Interpreter& s, uint8_t ch) {
 
 }  // namespace
 
-int16_t NextParam(Interpreter& s) { return TakeField(s); }
-
 void InterpretOther(kit::Console& con, Interpreter& s, uint8_t ch) {
   if (s.inSequence) {
     InSequence(con, s, ch);
@@ -212,9 +231,7 @@ void InterpretOther(kit::Console& con, Interpreter& s, uint8_t ch) {
   } else if (s.prevChar != kEsc) {
     PutGlyph(con, ch);
   } else if (ch == '[') {
-    s.inSequence = true;
-    s.paramText.Clear();
-    s.paramRead = 0;
+    OpenSequence(s);
   } else {
     PutGlyph(con, kEsc);
     PutGlyph(con, ch);
@@ -222,22 +239,80 @@ void InterpretOther(kit::Console& con, Interpreter& s, uint8_t ch) {
   s.prevChar = ch;
 }
 
-}  // namespace ansi
-
-namespace ansi {
-
 void InterpretChars(kit::Console& con, Interpreter& s, const uint8_t* chars, size_t count) {
   size_t i = 0;
   while (i < count) {
-    if (!s.inSequence && s.prevChar != kEsc && chars[i] >= 0x20) {
-      // Outside a sequence and after a glyph, every byte from 20h up is a glyph too.
-      size_t end = i + 1;
-      while (end < count && chars[end] >= 0x20) ++end;
+    if (s.inSequence) {
+      // Parameter characters, up to the 255 the text holds: CollectParam, with the open field
+      // kept in a register and no branch on which character it is. The character after them
+      // ends the sequence, breaks it off or (the 256th) abandons it.
+      unsigned field = s.fieldIndex;
+      uint32_t value = s.fields[field];
+      const size_t start = i;
+      const size_t limit = std::min(count, i + (255u - s.paramLength));
+      while (i < limit) {
+        const uint8_t c = chars[i];
+        if (!kParamChar[c]) break;
+        ++i;
+        // A semicolon closes the field and opens the next at 0; a digit adds to the field. Both
+        // are worked out and one is kept by masks, since which comes next is anybody's guess.
+        const uint32_t semicolon = c == ';';
+        const uint32_t keep = 0u - semicolon;  // all ones after a semicolon
+        const uint64_t next = uint64_t{value} * 10 + (c - '0');
+        const uint32_t more = next > kFieldTooBig ? kFieldTooBig : static_cast<uint32_t>(next);
+        s.fields[field] = (value & keep) | (more & ~keep);
+        field += semicolon;
+        value = more & ~keep;
+      }
+      s.fields[field] = value;
+      s.fieldIndex = static_cast<uint8_t>(field);
+      s.paramLength = static_cast<uint8_t>(s.paramLength + (i - start));
+      if (i > start) s.fieldCount = static_cast<uint16_t>(chars[i - 1] == ';' ? field : field + 1);
+      if (i > start) s.prevChar = chars[i - 1];
+      if (i < count) {
+        const uint8_t c = chars[i++];
+        // The two commonest finals by far, colours and cursor forward over empty space, are
+        // called directly, so they can be inlined.
+        if (c == 'm') {
+          SelectRendition(con, s);
+          s.inSequence = false;
+          s.prevChar = c;
+        } else if (c == 'C') {
+          CursorForward(con, s);
+          s.inSequence = false;
+          s.prevChar = c;
+        } else if (c < 128 && kFinalTable[c] != nullptr) {
+          kFinalTable[c](con, s);
+          s.inSequence = false;
+          s.prevChar = c;
+        } else {
+          InterpretOther(con, s, c);
+        }
+      }
+    } else if (chars[i] >= 0x20 && s.prevChar != kEsc) {
+      // Outside a sequence and not after an ESC, a byte from 20h up is a glyph, and so is every
+      // such byte after it.
+      size_t end = RunOfGlyphsEnds(chars, i + 1, count);
       PutGlyphs(con, chars + i, end - i);
       s.prevChar = chars[end - 1];
       i = end;
     } else {
-      InterpretChar(con, s, chars[i++]);
+      // A control character, or the character after an ESC. The ESC that waits and the [ that
+      // opens a sequence are the common ones, and mostly come together.
+      const uint8_t c = chars[i++];
+      if (c == kEsc && s.prevChar != kEsc) {
+        s.prevChar = c;
+        if (i < count && chars[i] == '[') {
+          ++i;
+          OpenSequence(s);
+          s.prevChar = '[';
+        }
+      } else if (c == '[' && s.prevChar == kEsc) {
+        OpenSequence(s);
+        s.prevChar = c;
+      } else {
+        InterpretOther(con, s, c);
+      }
     }
   }
 }

@@ -2,43 +2,81 @@
 // for the PC text screen relies on, carried out on the console's window, attribute and cursor.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "ansi/cell_output.h"
 #include "kit/console.h"
-#include "kit/counted_string.h"
 
 namespace ansi {
+
+// A field's value is held at most this high while it is collected: any more reads as 0.
+inline constexpr uint32_t kFieldTooBig = 2147483648u;
 
 // Lives for the whole run and is never reset, not even between two files: a file that ends
 // inside a sequence leaves the next output continuing it.
 struct Interpreter {
   bool inSequence;                     // from ESC [ up to the character that ends the sequence
-  kit::CountedString<255> paramText;   // digits and semicolons collected since ESC [
-  uint8_t paramRead;                   // how much of it NextParam has taken off the front
+  // ParamText, the digits and semicolons collected since ESC [ (at most 255), kept as its length
+  // and read into fields as it is collected, so no handler parses it again: fields[0..fieldIndex],
+  // the last one still open; how many of them NextParam can take (a semicolon at the very end
+  // opens none, since taking the field before it takes it too); and how many it has taken.
+  uint8_t paramLength;
+  std::array<uint32_t, 256> fields;
+  uint8_t fieldIndex;
+  uint16_t fieldCount;
+  uint16_t fieldsRead;
   uint8_t prevChar;                    // the last character received, whatever became of it
   uint16_t savedColumn, savedRow;      // ESC [ s, 1-based in the window; 0 = nothing saved
 };
 
-// Takes the next field off the front of the parameter text (what follows paramRead): empty or
-// above 2147483647 reads as 0, anything else keeps its low 16 bits as a signed number (65535
-// reads as -1).
-int16_t NextParam(Interpreter& state);
-inline bool ParamsLeft(const Interpreter& state) { return state.paramRead < state.paramText.Length(); }
+// ESC [: an empty parameter text.
+inline void OpenSequence(Interpreter& state) {
+  state.inSequence = true;
+  state.paramLength = 0;
+  state.fields[0] = 0;
+  state.fieldIndex = 0;
+  state.fieldCount = 0;
+  state.fieldsRead = 0;
+}
 
-// Everything but the commonest case: a glyph outside any sequence and not after an ESC.
+// Appends a digit or semicolon to the parameter text, which must hold fewer than 255.
+inline void CollectParam(Interpreter& state, uint8_t ch) {
+  ++state.paramLength;
+  if (ch == ';') {
+    state.fields[++state.fieldIndex] = 0;
+    state.fieldCount = state.fieldIndex;
+  } else {
+    const uint64_t value = uint64_t{state.fields[state.fieldIndex]} * 10 + (ch - '0');
+    state.fields[state.fieldIndex] = value > kFieldTooBig ? kFieldTooBig : static_cast<uint32_t>(value);
+    state.fieldCount = static_cast<uint16_t>(state.fieldIndex + 1u);
+  }
+}
+
+// Whether the parameter text still holds anything.
+inline bool ParamsLeft(const Interpreter& state) { return state.fieldsRead < state.fieldCount; }
+
+// Takes the next field off the front of the parameter text: empty or above 2147483647 reads as
+// 0, anything else keeps its low 16 bits as a signed number (65535 reads as -1). An empty text
+// gives 0.
+inline int16_t NextParam(Interpreter& state) {
+  if (!ParamsLeft(state)) return 0;
+  const uint32_t value = state.fields[state.fieldsRead++];
+  return value >= kFieldTooBig ? 0 : static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+// Every case of InterpretChar; InterpretChar keeps the common ones inline.
 void InterpretOther(kit::Console& con, Interpreter& state, uint8_t ch);
 
 // One character received. This runs once per byte, so its common cases stay inline: a parameter
 // character collected, a glyph outside any sequence and not after an ESC, an ESC that waits,
-// and the [ that opens a sequence. InterpretOther carries out every case, these included.
+// and the [ that opens a sequence.
 inline void InterpretChar(kit::Console& con, Interpreter& state, uint8_t ch) {
   constexpr uint8_t kEsc = 0x1B;
   if (state.inSequence) {
-    kit::CountedString<255>& text = state.paramText;
-    if ((static_cast<uint8_t>(ch - '0') <= 9 || ch == ';') && text.length < 255) {
-      text.chars[text.length++] = ch;
+    if ((static_cast<uint8_t>(ch - '0') <= 9 || ch == ';') && state.paramLength < 255) {
+      CollectParam(state, ch);
       state.prevChar = ch;
       return;
     }
@@ -49,9 +87,7 @@ inline void InterpretChar(kit::Console& con, Interpreter& state, uint8_t ch) {
       return;
     }
     if (ch == '[') {
-      state.inSequence = true;
-      state.paramText.length = 0;
-      state.paramRead = 0;
+      OpenSequence(state);
       state.prevChar = ch;
       return;
     }
@@ -62,7 +98,7 @@ inline void InterpretChar(kit::Console& con, Interpreter& state, uint8_t ch) {
   InterpretOther(con, state, ch);
 }
 
-// InterpretChar for each character in order. Runs of plain glyphs go to PutGlyphs together.
+// InterpretChar for each character in order. Runs of plain glyphs go out together.
 void InterpretChars(kit::Console& con, Interpreter& state, const uint8_t* chars, size_t count);
 
 }  // namespace ansi

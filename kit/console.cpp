@@ -36,16 +36,22 @@ void WindowCursor(Console& con, uint8_t& x, uint8_t& y) {
 }
 
 void FillRow(Console& con, int y0, int fromX0, int toX0) {
-  for (int x = fromX0; x <= toX0; ++x) StoreCell(con, CellAt(con, x, y0), ' ', con.attribute);
+  uint8_t* cell = CellAt(con, fromX0, y0);  // the cells of a row lie side by side
+  const uint8_t attribute = con.attribute;
+  for (int x = fromX0; x <= toX0; ++x, cell += 2) StoreCell(con, cell, ' ', attribute);
 }
 
 void ScrollUp(Console& con) {
   if (con.scrollListener) con.scrollListener(con.scrollContext, con);
+  const size_t rowBytes = static_cast<size_t>(con.windowRight - con.windowLeft + 1) * 2;
   for (int y = con.windowTop; y < con.windowBottom; ++y) {
-    for (int x = con.windowLeft; x <= con.windowRight; ++x) {
-      const uint8_t* from = CellAt(con, x, y + 1);
-      StoreCell(con, CellAt(con, x, y), from[0], from[1]);
+    uint8_t* to = CellAt(con, con.windowLeft, y);
+    const uint8_t* from = CellAt(con, con.windowLeft, y + 1);
+    if (!con.snow) {
+      std::memmove(to, from, rowBytes);  // a row's cells lie side by side
+      continue;
     }
+    for (size_t i = 0; i < rowBytes; i += 2) StoreCell(con, to + i, from[i], from[i + 1]);
   }
   FillRow(con, con.windowBottom, con.windowLeft, con.windowRight);
 }

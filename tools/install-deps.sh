@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  tmux
+  tmux time
   clang libclang-rt-14-dev
   libvterm-dev
 )

@@ -13,7 +13,7 @@ echo "== benchmarks (figures only)"
 if [ -x tools/run-benchmarks.sh ]; then tools/run-benchmarks.sh "$build"; fi
 
 echo "== fuzz targets (short bounded runs)"
-if [ -x tests/fuzz/run-fuzz.sh ]; then tests/fuzz/run-fuzz.sh "$asan-fuzz"; fi
+tests/fuzz/run-fuzz.sh "$build-fuzz" "${FUZZ_SECONDS:-15}"
 
 echo "== unit tests under AddressSanitizer and UBSan"
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPACK_SANITIZE=ON -DPACK_BENCH=OFF > /dev/null

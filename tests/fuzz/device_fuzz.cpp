@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -55,12 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(x >= con.windowLeft && x <= con.windowRight && y >= con.windowTop && y <= con.windowBottom);
     Check(!m->interruptsOff);
   }
+  // Nothing outside the window's cells changed: compared a row piece at a time.
   const size_t start = pc::VideoMode(*m) == 7 ? 0 : 0x8000;
-  for (size_t i = 0; i < m->video.size(); ++i) {
-    const size_t cell = (i - start) / 2;
-    const bool inWindow = i >= start && i < start + 4000 && cell % 80 >= con.windowLeft &&
-                          cell % 80 <= con.windowRight && cell / 80 >= con.windowTop && cell / 80 <= con.windowBottom;
-    if (!inWindow) Check(m->video[i] == (*videoBefore)[i]);
+  const uint8_t* now = m->video.data();
+  const uint8_t* was = videoBefore->data();
+  auto same = [&](size_t from, size_t to) { Check(from >= to || std::memcmp(now + from, was + from, to - from) == 0); };
+  same(0, start);
+  size_t at = start;
+  for (size_t row = con.windowTop; row <= con.windowBottom; ++row) {
+    const size_t first = start + (row * 80 + con.windowLeft) * 2;
+    same(at, first);
+    at = start + (row * 80 + con.windowRight + 1) * 2;
   }
+  same(at, m->video.size());
   return 0;
 }

@@ -148,6 +148,8 @@ std::vector<Case> Cases() {
   };
 }
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class DeviceTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DeviceTable, CursorAttributeAndCells) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "device_fixture.h"
 #include "kit/dos_services.h"
 #include "pc/keyboard.h"
@@ -21,8 +23,8 @@ std::string DataFile(const char* name) { return (fs::path(__FILE__).parent_path(
 class TempFile {
  public:
   explicit TempFile(const std::string& bytes) {
-    path_ = (fs::temp_directory_path() / ("ansi_display_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                          "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    path_ = (fs::temp_directory_path() / ("ansi_display_" + std::to_string(getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                 .string();
     std::ofstream(path_, std::ios::binary) << bytes;
   }
@@ -136,7 +138,7 @@ TEST(FileDisplay, SpeedPausesAfterEveryCharacter) {
 }
 
 TEST(FileDisplay, UnreadableNamesCountAsEmptyAndHoldNoError) {
-  const fs::path dir = fs::temp_directory_path() / "ansi_display_dir";
+  const fs::path dir = fs::temp_directory_path() / ("ansi_display_dir_" + std::to_string(getpid()));
   fs::create_directories(dir);
   for (const std::string& name : {std::string("/nonexistent/NOPE.ANS"), dir.string()}) {
     Shown s;

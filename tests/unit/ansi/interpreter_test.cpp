@@ -1,6 +1,9 @@
 // NextParam's cut, the state that outlives a write call, the BEL tone and the stream itself.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ansi/ansi_device.h"
 #include "ansi/cell_output.h"
 #include "ansi/interpreter.h"
@@ -8,35 +11,42 @@
 
 namespace {
 
+// Fields as the handlers read them, one after another until the parameter text is used up.
 TEST(NextParam, ReadsFieldsAndCutsTo16Bits) {
   struct Row {
-    const char* text;
-    int16_t value;
-    const char* left;
+    std::string text;
+    std::vector<int16_t> fields;
   };
   const Row rows[] = {
-      {"", 0, ""},
-      {"5", 5, ""},
-      {"12;34", 12, "34"},
-      {";7", 0, "7"},
-      {"7;", 7, ""},
-      {";;", 0, ";"},
-      {"0000000000000000000000000000042", 42, ""},
-      {"32767", 32767, ""},
-      {"32768", -32768, ""},
-      {"40000", -25536, ""},
-      {"65535", -1, ""},
-      {"65536", 0, ""},
-      {"65537;1", 1, "1"},
-      {"2147483647", -1, ""},
-      {"2147483648", 0, ""},
-      {"99999999999999999999999999", 0, ""},
+      {"", {}},
+      {"5", {5}},
+      {"12;34", {12, 34}},
+      {";7", {0, 7}},
+      {"7;", {7}},           // a trailing semicolon adds no field
+      {";", {0}},
+      {";;", {0, 0}},
+      {"1;;", {1, 0}},
+      {"0000000000000000000000000000042", {42}},
+      {"32767;32768;40000", {32767, -32768, -25536}},
+      {"65535;65536;65537", {-1, 0, 1}},
+      {"2147483647;2147483648", {-1, 0}},
+      {"99999999999999999999999999;3", {0, 3}},
+      {std::string(254, ';') + "9", [] {
+         std::vector<int16_t> v(255, 0);
+         v.back() = 9;
+         return v;
+       }()},
   };
   for (const Row& r : rows) {
-    ansi::Interpreter state{};
-    state.paramText = r.text;
-    EXPECT_EQ(ansi::NextParam(state), r.value) << r.text;
-    EXPECT_EQ(state.paramText.View().substr(state.paramRead), r.left) << r.text;
+    DevicePc pc;
+    ansi::Interpreter& state = pc.device->interpreter;
+    const std::string input = "\x1B[" + r.text;
+    for (const char c : input) ansi::InterpretChar(pc.con, state, static_cast<uint8_t>(c));
+    ASSERT_TRUE(state.inSequence) << r.text;
+    std::vector<int16_t> read;
+    while (ansi::ParamsLeft(state)) read.push_back(ansi::NextParam(state));
+    EXPECT_EQ(read, r.fields) << r.text;
+    EXPECT_EQ(ansi::NextParam(state), 0) << r.text;  // nothing left reads as 0
   }
 }
 
