@@ -63,6 +63,12 @@ void AnsiWrite(kit::Console& con, AnsiDevice& device, std::string_view text) {
   if (!Writable(con, device)) return;
   AnsiStream& out = device.output;
   while (!text.empty()) {
+    if (out.fill == 0 && text.size() >= kStreamBufferSize) {
+      // A whole buffer's worth: handed over as it would be once copied in, without the copy.
+      InterpretChars(con, device.interpreter, reinterpret_cast<const uint8_t*>(text.data()), kStreamBufferSize);
+      text.remove_prefix(kStreamBufferSize);
+      continue;
+    }
     const size_t n = std::min(text.size(), kStreamBufferSize - out.fill);
     std::memcpy(out.buffer.data() + out.fill, text.data(), n);
     out.fill = static_cast<uint8_t>(out.fill + n);

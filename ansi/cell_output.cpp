@@ -59,10 +59,29 @@ __attribute__((target("avx2"))) void MoveDownAvx2(uint8_t* to, const uint8_t* fr
   }
   if (i < bytes) std::memmove(to + i, from + i, bytes - i);
 }
+
+// Where the processor has AVX-512, 64 bytes a step, stored on whole cache lines: the first 64
+// bytes go unaligned, the steps from the first line boundary after them, and the last 64 bytes
+// unaligned again. The source is at least 64 bytes above the destination, so no load reads a
+// byte that a store before it has already replaced.
+__attribute__((target("avx512f"))) void MoveDownAvx512(uint8_t* to, const uint8_t* from, size_t bytes) {
+  if (bytes < 128 || from - to < 64) {
+    MoveDownAvx2(to, from, bytes);
+    return;
+  }
+  _mm512_storeu_si512(to, _mm512_loadu_si512(from));
+  size_t i = 64 - (reinterpret_cast<uintptr_t>(to) & 63);
+  for (; i + 64 <= bytes; i += 64) _mm512_store_si512(to + i, _mm512_loadu_si512(from + i));
+  _mm512_storeu_si512(to + bytes - 64, _mm512_loadu_si512(from + bytes - 64));
+}
 #endif
 
 void MoveDown(uint8_t* to, const uint8_t* from, size_t bytes) {
 #if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx512f")) {
+    MoveDownAvx512(to, from, bytes);
+    return;
+  }
   if (__builtin_cpu_supports("avx2")) {
     MoveDownAvx2(to, from, bytes);
     return;
@@ -99,6 +118,12 @@ void ScrollWindowUp(kit::Console& con) {
       uint8_t* blank = first + (bottom - top) * stride;
       const uint8_t four[8] = {' ', attribute, ' ', attribute, ' ', attribute, ' ', attribute};
       size_t i = 0;
+#if defined(__SSE2__)
+      uint64_t pattern;
+      std::memcpy(&pattern, four, 8);
+      const __m128i eight = _mm_set1_epi64x(static_cast<long long>(pattern));
+      for (; i + 16 <= width; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(blank + i), eight);
+#endif
       for (; i + 8 <= width; i += 8) std::memcpy(blank + i, four, 8);
       for (; i < width; i += 2) std::memcpy(blank + i, four, 2);
       return;

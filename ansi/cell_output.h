@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/console.h"
 #include "pc/machine.h"
 #include "pc/video_bios.h"
@@ -188,6 +192,45 @@ inline void PutGlyphs(kit::Console& con, const uint8_t* glyphs, size_t count) {
   pc::BiosSetCursor(m, x, y);
 }
 
+#if defined(__SSE2__)
+// PutGlyphs for the first `count` (0 to 16) of the 16 characters in `sixteen`, where they need
+// no wrap: the cursor in the window and the run short of its right
+// edge, no snow. The 16 cells from the cursor are read, the run's cells put in, and all written
+// back, so no branch depends on the run's length; the cells past the run get their own bytes
+// again. Returns false, having changed nothing, wherever that does not hold.
+[[gnu::always_inline]] inline bool PutShortRun(kit::Console& con, __m128i sixteen, unsigned count) {
+  // 32 set bytes, then 32 clear: the 32 bytes from 32 - 2n on keep the first n cells.
+  alignas(64) static constexpr uint8_t kCellMask[64] = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  pc::Machine& m = *con.pc;
+  const uint8_t left = con.windowLeft, top = con.windowTop;
+  const uint8_t right = con.windowRight, bottom = con.windowBottom;
+  uint8_t x = 0, y = 0;
+  pc::BiosGetCursor(m, x, y);
+  const bool mono = pc::VideoMode(m) == 7;
+  const unsigned columns = pc::Peek16(m, pc::kBdaColumns);
+  const unsigned offset = static_cast<uint16_t>((y * columns + x) * 2) & (mono ? 0xFFFFu : 0x7FFFu);
+  if (con.snow || x < left || x + count > right || y < top || y > bottom ||
+      offset + 32 > (mono ? 0x10000u : 0x8000u))
+    return false;
+  uint8_t* cell = pc::SegmentBytes(m, mono ? pc::kMonoSegment : pc::kColourSegment) + offset;
+  const __m128i attribute = _mm_set1_epi8(static_cast<char>(con.attribute));
+  const uint8_t* mask = kCellMask + 32 - 2 * count;
+  const __m128i keep0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
+  const __m128i keep1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 16));
+  const __m128i old0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
+  const __m128i old1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell + 16));
+  const __m128i new0 = _mm_unpacklo_epi8(sixteen, attribute);
+  const __m128i new1 = _mm_unpackhi_epi8(sixteen, attribute);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(cell),
+                   _mm_or_si128(_mm_and_si128(keep0, new0), _mm_andnot_si128(keep0, old0)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 16),
+                   _mm_or_si128(_mm_and_si128(keep1, new1), _mm_andnot_si128(keep1, old1)));
+  pc::BiosSetCursor(m, static_cast<uint8_t>(x + count), y);
+  return true;
+}
+#endif
 
 void CarriageReturn(kit::Console& con);
 // Down one row; on the bottom row the window scrolls and the cursor stays.

@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ansi/cell_output.h"
 
 namespace ansi {
@@ -61,13 +65,15 @@ void CursorDown(kit::Console& con, Interpreter& s) {
   SetCursor(con, x, static_cast<uint16_t>(Clamp(y + n, con.windowTop, con.windowBottom)));
 }
 
-// CUF - cursor forward
-[[gnu::always_inline]] inline void CursorForward(kit::Console& con, Interpreter& s) {
-  const int n = MoveDistance(s);
+// Right by n columns, no further than the window's right edge.
+[[gnu::always_inline]] inline void MoveForward(kit::Console& con, int n) {
   uint16_t x = 0, y = 0;
   GetCursor(con, x, y);
   SetCursor(con, static_cast<uint16_t>(Clamp(x + n, con.windowLeft, con.windowRight)), y);
 }
+
+// CUF - cursor forward
+[[gnu::always_inline]] inline void CursorForward(kit::Console& con, Interpreter& s) { MoveForward(con, MoveDistance(s)); }
 
 // CUB - cursor back
 void CursorBack(kit::Console& con, Interpreter& s) {
@@ -118,6 +124,19 @@ constexpr std::array<Rendition, 256> MakeRenditions() {
 }
 constexpr std::array<Rendition, 256> kRenditions = MakeRenditions();
 
+// One rendition code (a field mod 256) applied to an attribute.
+[[gnu::always_inline]] inline uint8_t Render(uint8_t a, unsigned code) {
+  if (code == 7) {
+    // Reverse: the colours swap; intensity and blink stay where they are.
+    return static_cast<uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a & 0x70) >> 4));
+  }
+  if (code == 8) {
+    // Concealed: the foreground takes the background's colour; intensity and blink go.
+    return static_cast<uint8_t>((a & 0x70) | ((a & 0x70) >> 4));
+  }
+  return static_cast<uint8_t>((a & kRenditions[code].keep) | kRenditions[code].set);
+}
+
 // SGR - select graphic rendition, on the console's own attribute.
 [[gnu::always_inline]] inline void SelectRendition(kit::Console& con, Interpreter& s) {
   if (!ParamsLeft(s)) {
@@ -128,16 +147,7 @@ constexpr std::array<Rendition, 256> kRenditions = MakeRenditions();
   while (ParamsLeft(s)) {
     int value = NextParam(s);
     if (value < 0) value = 0;
-    const int code = value & 0xFF;  // mod 256 of a value from 0 up
-    if (code == 7) {
-      // Reverse: the colours swap; intensity and blink stay where they are.
-      a = static_cast<uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a & 0x70) >> 4));
-    } else if (code == 8) {
-      // Concealed: the foreground takes the background's colour; intensity and blink go.
-      a = static_cast<uint8_t>((a & 0x70) | ((a & 0x70) >> 4));
-    } else {
-      a = static_cast<uint8_t>((a & kRenditions[code].keep) | kRenditions[code].set);
-    }
+    a = Render(a, static_cast<unsigned>(value) & 0xFF);  // mod 256 of a value from 0 up
   }
   con.attribute = a;
 }
@@ -175,6 +185,106 @@ constexpr std::array<Handler, 128> MakeFinalTable() {
   return table;
 }
 constexpr std::array<Handler, 128> kFinalTable = MakeFinalTable();
+
+// A field of at most four digits that ends just before `end`, as a number: the word that ends
+// with it holds its digits in the top bytes, the rest are masked off and read as leading zeros,
+// and the digits are combined in pairs.
+inline unsigned ShortField(const uint8_t* end, unsigned length) {
+  uint32_t four;
+  std::memcpy(&four, end - 4, 4);
+  const uint32_t keep = static_cast<uint32_t>(0xFFFFFFFF00000000ull >> (8 * length));
+  const uint32_t digits = (four & keep) - (0x30303030u & keep);
+  const uint32_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF00FF;  // the two pairs, high one first
+  return (pairs * (100u << 16 | 1u)) >> 16;  // the high pair times 100 plus the low one
+}
+
+#if defined(__SSE2__)
+// The sequence whose ESC [ ends just before `from`, carried out in one go when its parameter
+// text and final are all in this call's characters, the text is under 16 characters, every
+// field read has at most four digits, and the final is m or C: what the collector and the
+// handler would do, read straight from the characters. Returns where the next character is, or 0 when
+// the sequence is left to the collector. Short fields are never cut or capped, and the text
+// never reaches the 255 the collector holds, so none of its limits come into play.
+[[gnu::always_inline]] inline size_t QuickSequence(kit::Console& con, const uint8_t* chars, size_t from,
+                                                   size_t count) {
+  // Sixteen characters are classified at once: those from `from` on, or near the end the last
+  // sixteen, with the ones before `from` shifted out. Fields are read as the four bytes that end
+  // them, which the ESC [ and one more byte before `from` keep inside the characters.
+  if (count < 16 || from < 4) return 0;
+  const size_t available = count - from;
+  const size_t shift = 16 - std::min<size_t>(available, 16);
+  const uint8_t* const text = chars + from;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text - shift));
+  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+  const __m128i semicolon = _mm_cmpeq_epi8(v, _mm_set1_epi8(';'));
+  const unsigned semicolons = static_cast<unsigned>(_mm_movemask_epi8(semicolon)) >> shift;
+  const unsigned params = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, semicolon))) >> shift;
+  const unsigned length = static_cast<unsigned>(std::countr_zero(~params));  // 16 when all are
+  if (length >= available || length >= 16) return 0;
+  const uint8_t final = text[length];
+  if (final != 'm' && final != 'C') return 0;
+  const unsigned inText = (1u << length) - 1;
+  // Where each field NextParam would take ends; a semicolon at the very end opens none.
+  unsigned ends = (semicolons & inText) | (1u << length);
+  if (length == 0 || text[length - 1] == ';') ends &= inText;
+  if (final == 'm') {
+    if (ends == 0) {
+      kit::ResetAttribute(con);
+    } else {
+      uint8_t a = con.attribute;
+      unsigned start = 0;
+      do {
+        const unsigned end = static_cast<unsigned>(std::countr_zero(ends));
+        if (end - start > 4) return 0;  // nothing is changed before the attribute is stored
+        ends &= ends - 1;
+        a = Render(a, ShortField(text + end, end - start) & 0xFF);
+        start = end + 1;
+      } while (ends != 0);
+      con.attribute = a;
+    }
+  } else {
+    // Only the first field is read; the others may be anything.
+    const unsigned end = static_cast<unsigned>(std::countr_zero(ends | (1u << length)));
+    if (end > 4) return 0;
+    const int n = ends == 0 ? 0 : static_cast<int>(ShortField(text + end, end));
+    MoveForward(con, (n < 1 ? 1 : n) & 0xFF);
+  }
+  return from + length + 1;
+}
+#endif
+
+#if defined(__SSE2__)
+// Outside any sequence and not after an ESC, the tokens art is mostly made of, while 16
+// characters are left: a run of glyphs that needs no wrap, then an m or C sequence or a CR LF,
+// and so on. Whether a run or a sequence follows a sequence is anybody's guess, so the run is
+// always stored, empty or not: an empty one writes the cells back as they were. Every token
+// ends in the character that becomes the previous one. Returns where the first character left
+// to the general loop is.
+[[gnu::always_inline]] inline size_t GroundRun(kit::Console& con, const uint8_t* chars, size_t i, size_t count) {
+  while (count - i >= 16) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(sixteen, _mm_set1_epi8(0x1F)), sixteen);
+    const unsigned below = static_cast<unsigned>(_mm_movemask_epi8(control));
+    const unsigned n = static_cast<unsigned>(std::countr_zero(below | 0x10000u));  // 16: the run goes on
+    if (!PutShortRun(con, sixteen, n)) return i;
+    i += n;
+    if (n == 16 || count - i < 16) continue;
+    if (chars[i] == kEsc && chars[i + 1] == '[') {
+      const size_t next = QuickSequence(con, chars, i + 2, count);
+      if (next == 0) return i;
+      i = next;
+    } else if (chars[i] == '\r' && chars[i + 1] == '\n') {
+      CarriageReturn(con);  // CR
+      LineFeed(con);        // LF
+      i += 2;
+    } else {
+      return i;
+    }
+  }
+  return i;
+}
+#endif
 
 void InSequence(kit::Console& con, Interpreter& s, uint8_t ch) {
   if (ch < 128 && kFinalTable[ch] != nullptr) {
@@ -242,6 +352,14 @@ void InterpretOther(kit::Console& con, Interpreter& s, uint8_t ch) {
 void InterpretChars(kit::Console& con, Interpreter& s, const uint8_t* chars, size_t count) {
   size_t i = 0;
   while (i < count) {
+#if defined(__SSE2__)
+    if (!s.inSequence && s.prevChar != kEsc) {
+      if (const size_t from = i; (i = GroundRun(con, chars, i, count)) != from) {
+        s.prevChar = chars[i - 1];
+        if (i == count) break;
+      }
+    }
+#endif
     if (s.inSequence) {
       // Parameter characters, up to the 255 the text holds: CollectParam, with the open field
       // kept in a register and no branch on which character it is. The character after them
@@ -304,6 +422,13 @@ void InterpretChars(kit::Console& con, Interpreter& s, const uint8_t* chars, siz
         s.prevChar = c;
         if (i < count && chars[i] == '[') {
           ++i;
+#if defined(__SSE2__)
+          if (const size_t next = QuickSequence(con, chars, i, count); next != 0) {
+            s.prevChar = chars[next - 1];
+            i = next;
+            continue;
+          }
+#endif
           OpenSequence(s);
           s.prevChar = '[';
         }
