@@ -2,6 +2,9 @@
 // bytes, and the viewer's one-write-per-character file path. Figures only; nothing here fails.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +50,25 @@ void Stream(benchmark::State& state, const std::string& bytes, pc::Adapter adapt
 
 void BM_DeviceArt(benchmark::State& state) { Stream(state, Art()); }
 BENCHMARK(BM_DeviceArt)->Unit(benchmark::kMillisecond);
+
+// The project's own hand-made pieces in demo/, each up to its Ctrl-Z, over and over.
+void BM_DeviceDemoArt(benchmark::State& state) {
+  std::string pieces;
+  for (const auto& entry : std::filesystem::directory_iterator(PACK_SOURCE_DIR "/demo")) {
+    if (entry.path().extension() != ".ANS") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    pieces += bytes.substr(0, bytes.find('\x1a'));
+  }
+  if (pieces.empty()) {
+    state.SkipWithError("no demo art found");
+    return;
+  }
+  std::string art;
+  while (art.size() < (4u << 20)) art += pieces;
+  Stream(state, art);
+}
+BENCHMARK(BM_DeviceDemoArt)->Unit(benchmark::kMillisecond);
 
 void BM_DevicePlainText(benchmark::State& state) {
   std::string text;
