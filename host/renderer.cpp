@@ -211,33 +211,40 @@ void RenderScreen(const uint8_t* cells, bool mono, const CursorView& cursor, Col
   shown.mono = mono;
 }
 
+int RowWidth(const uint8_t* row, bool mono, bool colour) {
+  int width = pc::kScreenColumns;
+  while (width > 0) {
+    const uint8_t ch = row[(width - 1) * 2], attribute = row[(width - 1) * 2 + 1];
+    const bool blank = colour ? BlankCell(ch, attribute, mono) : (ch == 0x00 || ch == 0x20 || ch == 0xFF);
+    if (!blank) break;
+    --width;
+  }
+  return width;
+}
+
+void AppendRowAsLine(const uint8_t* row, bool mono, bool colour, ColourDepth depth,
+                     std::string_view lineEnd, std::string& out) {
+  const int width = RowWidth(row, mono, colour);
+  int sgr = -1;
+  for (int column = 0; column < width; ++column) {
+    const uint8_t attribute = row[column * 2 + 1];
+    if (colour && attribute != sgr) {
+      AppendAttributeSgr(attribute, mono, depth, out);
+      sgr = attribute;
+    }
+    AppendGlyph(row[column * 2], out);
+  }
+  if (sgr >= 0) out += "\x1b[0m";
+  out += lineEnd;
+}
+
 void RenderRowsAsLines(const uint8_t* cells, bool mono, int lastRow, ColourDepth depth,
                        std::string& out) {
   if (lastRow > pc::kScreenRows) lastRow = pc::kScreenRows;
-  // Width of each row without its trailing blanks; trailing empty rows go too.
-  int width[pc::kScreenRows] = {};
-  int rows = 0;
-  for (int row = 0; row < lastRow; ++row) {
-    const uint8_t* line = cells + row * pc::kScreenColumns * 2;
-    int w = pc::kScreenColumns;
-    while (w > 0 && BlankCell(line[(w - 1) * 2], line[(w - 1) * 2 + 1], mono)) --w;
-    width[row] = w;
-    if (w > 0) rows = row + 1;
-  }
-  for (int row = 0; row < rows; ++row) {
-    const uint8_t* line = cells + row * pc::kScreenColumns * 2;
-    int sgr = -1;
-    for (int column = 0; column < width[row]; ++column) {
-      const uint8_t attribute = line[column * 2 + 1];
-      if (attribute != sgr) {
-        AppendAttributeSgr(attribute, mono, depth, out);
-        sgr = attribute;
-      }
-      AppendGlyph(line[column * 2], out);
-    }
-    if (width[row] > 0) out += "\x1b[0m";
-    out += "\r\n";
-  }
+  constexpr int kRowBytes = pc::kScreenColumns * 2;
+  while (lastRow > 0 && RowWidth(cells + (lastRow - 1) * kRowBytes, mono, true) == 0) --lastRow;
+  for (int row = 0; row < lastRow; ++row)
+    AppendRowAsLine(cells + row * kRowBytes, mono, true, depth, "\r\n", out);
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "pc/machine.h"
 
@@ -52,6 +53,15 @@ void RenderScreen(const uint8_t* cells, bool mono, const CursorView& cursor, Col
 
 // The SGR (from a reset) that shows a cell of this attribute.
 void AppendAttributeSgr(uint8_t attribute, bool mono, ColourDepth depth, std::string& out);
+
+// Cells of a screen row before its trailing blanks: blank glyphs (00h, 20h, FFh) that, in colour,
+// also show no background (or underline, in mono).
+int RowWidth(const uint8_t* row, bool mono, bool colour);
+
+// One screen row as a line for a normal (scrolling) terminal: its glyphs up to RowWidth, in colour
+// unless colour is false (then no SGR at all), an SGR reset after coloured cells, then lineEnd.
+void AppendRowAsLine(const uint8_t* row, bool mono, bool colour, ColourDepth depth,
+                     std::string_view lineEnd, std::string& out);
 
 // Rows 1..lastRow of the screen as lines for a normal (scrolling) terminal: glyphs in colour,
 // trailing blank black cells left out, each line ending in an SGR reset and CR LF. Blank rows

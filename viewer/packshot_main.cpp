@@ -46,35 +46,6 @@ struct Options {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-bool BlankCell(const uint8_t* cell, bool colour) {
-  const uint8_t ch = cell[0];
-  const bool blankGlyph = ch == 0x20 || ch == 0x00 || ch == 0xFF;
-  return blankGlyph && (!colour || (cell[1] & 0x70) == 0);
-}
-
-// One screen row as UTF-8, without its trailing blank cells, colours reset at the end.
-void AppendRow(std::string& out, const uint8_t* row, bool colour, host::ColourDepth depth) {
-  int end = pc::kScreenColumns;
-  while (end > 0 && BlankCell(row + (end - 1) * 2, colour)) --end;
-  int current = -1;
-  for (int x = 0; x < end; ++x) {
-    const uint8_t ch = row[x * 2], attribute = row[x * 2 + 1];
-    if (colour && attribute != current) {
-      host::AppendAttributeSgr(attribute, false, depth, out);
-      current = attribute;
-    }
-    host::AppendGlyph(ch, out);
-  }
-  if (current >= 0) out += "\x1B[0m";
-  out += '\n';
-}
-
-bool BlankRow(const uint8_t* row, bool colour) {
-  for (int x = 0; x < pc::kScreenColumns; ++x)
-    if (!BlankCell(row + x * 2, colour)) return false;
-  return true;
-}
-
 struct Transcript {
   bool colour;
   host::ColourDepth depth;
@@ -92,7 +63,7 @@ void RowLeaving(void* context, const kit::Console& con) {
   if (con.windowTop != 0) return;
   auto& t = *static_cast<Transcript*>(context);
   const pc::Machine& m = *con.pc;
-  AppendRow(t.text, pc::SegmentBytes(m, pc::VisibleSegment(m)), t.colour, t.depth);
+  host::AppendRowAsLine(pc::SegmentBytes(m, pc::VisibleSegment(m)), false, t.colour, t.depth, "\n", t.text);
   if (t.text.size() >= 1 << 16) Flush(t);
 }
 
@@ -214,10 +185,12 @@ int main(int argc, char** argv) {
     std::fwrite(tail, 1, 3, stdout);
   } else {
     const bool colour = transcript.colour;
+    constexpr int kRowBytes = pc::kScreenColumns * 2;
     int rows = pc::kScreenRows;
     if (!o.screenOnly)
-      while (rows > 0 && BlankRow(screen + (rows - 1) * pc::kScreenColumns * 2, colour)) --rows;
-    for (int y = 0; y < rows; ++y) AppendRow(transcript.text, screen + y * pc::kScreenColumns * 2, colour, transcript.depth);
+      while (rows > 0 && host::RowWidth(screen + (rows - 1) * kRowBytes, false, colour) == 0) --rows;
+    for (int y = 0; y < rows; ++y)
+      host::AppendRowAsLine(screen + y * kRowBytes, false, colour, transcript.depth, "\n", transcript.text);
     Flush(transcript);
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
