@@ -72,10 +72,6 @@ uint16_t AsciiKeyWord(uint8_t ch) {
       0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F,  // hijklmnopqrs
       0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // tuvwxyz{|}~
   };
-  // Ctrl with a letter types 01h..1Ah on that letter's key.
-  static constexpr uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
   switch (ch) {
     case 0x08: return 0x0E08;  // Backspace
     case 0x09: return 0x0F09;  // Tab
@@ -89,7 +85,8 @@ uint16_t AsciiKeyWord(uint8_t ch) {
     case 0x7F: return 0x0E7F;  // Ctrl-Backspace
     default: break;
   }
-  if (ch >= 1 && ch <= 26) return static_cast<uint16_t>(kLetters[ch - 1] << 8 | ch);
+  // Ctrl with a letter types 01h..1Ah on that letter's key.
+  if (ch >= 1 && ch <= 26) return static_cast<uint16_t>(kPrintable['a' - 0x20 + ch - 1] << 8 | ch);
   if (ch >= 0x20 && ch <= 0x7E) return static_cast<uint16_t>(kPrintable[ch - 0x20] << 8 | ch);
   return 0;
 }
