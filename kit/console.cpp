@@ -42,6 +42,8 @@ void FillRow(Console& con, int y0, int fromX0, int toX0) {
 }
 
 void ScrollUp(Console& con) {
+  // Only a window written past SetWindow can be inverted; it has no cells to move.
+  if (con.windowLeft > con.windowRight || con.windowTop > con.windowBottom) return;
   if (con.scrollListener) con.scrollListener(con.scrollContext, con);
   const size_t rowBytes = static_cast<size_t>(con.windowRight - con.windowLeft + 1) * 2;
   for (int y = con.windowTop; y < con.windowBottom; ++y) {
@@ -106,6 +108,17 @@ void InitConsole(Console& con, pc::Machine& m) {
     pc::Int10(m, r);
     con.snow = r.bh == 0xFF;
   }
+}
+
+bool SetWindow(Console& con, int left, int top, int right, int bottom) {
+  if (left < 1 || top < 1 || left > right || top > bottom || right > pc::BiosColumns(*con.pc) ||
+      bottom > pc::kScreenRows)
+    return false;
+  con.windowLeft = static_cast<uint8_t>(left - 1);
+  con.windowTop = static_cast<uint8_t>(top - 1);
+  con.windowRight = static_cast<uint8_t>(right - 1);
+  con.windowBottom = static_cast<uint8_t>(bottom - 1);
+  return true;
 }
 
 void ClearScreen(Console& con) {
