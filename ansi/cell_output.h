@@ -46,7 +46,7 @@ inline void SetCursor(kit::Console& con, uint16_t column, uint16_t row) {
 
 // Stores ch in the current attribute at the page-0 cursor of the BIOS data area. The cursor
 // stays.
-inline void PutCell(kit::Console& con, uint8_t ch) {
+[[gnu::always_inline]] inline void PutCell(kit::Console& con, uint8_t ch) {
   pc::Machine& m = *con.pc;
   const unsigned x = m.low[pc::kBdaCursorPos];
   const unsigned y = m.low[pc::kBdaCursorPos + 1];
@@ -64,8 +64,7 @@ inline void ScrollWindowUp(kit::Console& con) { kit::ScrollWindowUp(con, kSync);
   const kit::Window w = kit::WindowOf(con);
   uint8_t x = 0, y = 0;
   pc::BiosGetCursor(m, x, y);
-  // PutCell: the same page-0 cursor, from the BIOS data.
-  kit::StoreCell(con, kit::CellAddress(m, x, y), ch, con.attribute, kSync);
+  PutCell(con, ch);  // the same page-0 cursor, from the BIOS data
   kit::Advance(con, w, x, y, kSync);
   SetCursorInWindow(m, x, y, w);
 }
