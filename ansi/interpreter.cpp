@@ -143,11 +143,11 @@ void RestoreCursor(kit::Console& con, Interpreter& s) {
 
 // The parser ------------------------------------------------------------------------------------
 //
-// Three states, kept in the interpreter record as they have always been: in a sequence
-// (inSequence), after an ESC (prevChar), or neither (ground). Each state's table says what every
-// byte does there and which state follows; the loop that runs them is InterpretChar. The shorter
-// paths of InterpretChars below read some bytes straight, and each says which rows of these
-// tables it relies on, checked when this file compiles.
+// Three states, read from the interpreter record's own fields: in a sequence (inSequence), after
+// an ESC (prevChar), or neither (ground). Each state's table says what every byte does there and
+// which state follows; InterpretChar takes one byte through them. The shorter paths of
+// InterpretChars below read some bytes straight, and the rows they rely on are checked against
+// these tables when this file compiles.
 
 enum class State : uint8_t { Ground, Escape, Sequence };
 
@@ -377,7 +377,8 @@ void Bell(kit::Console& con) {
 // carriage return and line feed.
 constexpr bool GlyphsFrom20h() {
   for (int c = 0x20; c < 256; ++c)
-    if (StepFor(State::Ground, static_cast<uint8_t>(c)).act != Act::Glyph) return false;
+    if (const Step& step = StepFor(State::Ground, static_cast<uint8_t>(c)); step.act != Act::Glyph || step.next != State::Ground)
+      return false;
   return true;
 }
 static_assert(GlyphsFrom20h());
