@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "ansi/ansi_device.h"
-#include "host/cp437.h"
 #include "host/headless_host.h"
 #include "host/renderer.h"
 #include "kit/console.h"

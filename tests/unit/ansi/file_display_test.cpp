@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string DataFile(const char* name) { return (fs::path(__FILE__).parent_path() / "data" / name).string(); }
+std::string DataFile(const char* name) { return (fs::path(PACK_TEST_DIR) / "data" / name).string(); }
 
 class TempFile {
  public:

@@ -1,7 +1,9 @@
 // Port 3DAh, the snow-safe store, the speaker and the clock.
 #include <gtest/gtest.h>
 
-#include "pc/clock.h"
+#include "pc/display_status.h"
+#include "pc/speaker.h"
+#include "pc/timer.h"
 #include "pc_fixture.h"
 
 namespace {

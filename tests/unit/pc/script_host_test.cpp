@@ -2,7 +2,7 @@
 // script has run out instead of hanging.
 #include <gtest/gtest.h>
 
-#include "pc/clock.h"
+#include "pc/timer.h"
 #include "pc/keyboard.h"
 #include "pc/video_bios.h"
 #include "pc_fixture.h"
