@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "kit/dos_services.h"
-#include "kit_fixture.h"
+#include "support/console_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 using kit::IoCheck;
-using kit_test::EndCode;
-using kit_test::Pc;
-using kit_test::ScratchDir;
+using support::EndCode;
+using Pc = support::ConsolePc;
+using support::ScratchDir;
 
 std::vector<uint8_t> Record(uint8_t seed) {
   std::vector<uint8_t> r(580);

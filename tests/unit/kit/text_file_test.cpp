@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "kit/dos_services.h"
-#include "kit_fixture.h"
+#include "support/console_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 using kit::IoCheck;
-using kit_test::EndCode;
-using kit_test::Pc;
-using kit_test::ScratchDir;
+using support::EndCode;
+using Pc = support::ConsolePc;
+using support::ScratchDir;
 
 // Reads a whole file the way the viewer shows one: pieces until the line ends, then NextLine.
 // Each line comes back as its pieces joined by '|'.

@@ -4,11 +4,11 @@
 #include "pc/display_status.h"
 #include "pc/speaker.h"
 #include "pc/timer.h"
-#include "pc_fixture.h"
+#include "support/pc_fixture.h"
 
 namespace {
 
-using pc_test::Pc;
+using support::Pc;
 
 TEST(StatusPort, RetraceBitsCycleAndOtherPortsFloat) {
   Pc p;
