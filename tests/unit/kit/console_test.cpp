@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "kit/console.h"
-#include "support/console_fixture.h"
-#include "support/scratch_dir.h"
 #include "pc/keyboard.h"
 #include "pc/video_bios.h"
+#include "support/console_fixture.h"
 
 namespace {
 
@@ -286,28 +285,40 @@ TEST(ConsoleKeys, CtrlBreakWithBreakCheckOffGivesThree) {
   EXPECT_EQ(kit::ReadKeyByte(p.con), 'z');
 }
 
-TEST(ConsoleKeys, CtrlBreakWithBreakCheckOnEndsTheNextKeyRead) {
-  Pc p;
-  kit::GoToCell(p.con, 1, 10);
-  kit::ConsoleWrite(p.con, "Wait");
-  p.host.Break();
-  p.host.Type("q");
-  EXPECT_EQ(EndCode([&] { kit::ReadKeyByte(p.con); }), 255);
-  EXPECT_EQ(p.Row(10), "Wait^C");
-  EXPECT_EQ(p.Cursor(), std::make_pair(1, 11));
-  EXPECT_TRUE(pc::KeyBufferEmpty(*p.m));
-}
-
-TEST(ConsoleKeys, CtrlBreakWithBreakCheckOnEndsTheNextWriteAndFlushesKeys) {
-  Pc p;
-  kit::GoToCell(p.con, 1, 25);
-  p.host.Break();
-  EXPECT_TRUE(kit::KeyWaiting(p.con));  // looking does not act on it
-  pc::KeyboardPress(*p.m, 0x1071);      // a key typed after the break
-  EXPECT_EQ(EndCode([&] { kit::ConsoleWrite(p.con, 'X'); }), 255);
-  EXPECT_TRUE(pc::KeyBufferEmpty(*p.m));
-  EXPECT_EQ(p.Row(24), "^C");  // the line end on row 25 scrolled it up
-  EXPECT_EQ(p.Cursor(), std::make_pair(1, 25));
+TEST(ConsoleKeys, CtrlBreakWithBreakCheckOnEndsTheNextKeyReadOrWrite) {
+  const struct {
+    const char* what;
+    int row;                  // where the cursor stands when the break comes
+    bool write;               // the next call is a write of 'X', else a key read
+    int echoRow;              // where "^C" shows afterwards
+    std::string echoed;
+    std::pair<int, int> cursorAfter;
+  } cases[] = {
+      {"key read", 10, false, 10, "Wait^C", {1, 11}},
+      // The line end on row 25 scrolls the screen, so the "^C" ends up on row 24.
+      {"write", 25, true, 24, "Wait^C", {1, 25}},
+  };
+  for (const auto& c : cases) {
+    Pc p;
+    kit::GoToCell(p.con, 1, c.row);
+    kit::ConsoleWrite(p.con, "Wait");
+    p.host.Break();
+    p.host.Type("q");                                // still in the script
+    EXPECT_TRUE(kit::KeyWaiting(p.con)) << c.what;  // looking does not act on it
+    pc::KeyboardPress(*p.m, 0x1071);                 // a key typed after the break
+    EXPECT_EQ(EndCode([&] {
+                if (c.write) {
+                  kit::ConsoleWrite(p.con, 'X');
+                } else {
+                  kit::ReadKeyByte(p.con);
+                }
+              }),
+              255)
+        << c.what;
+    EXPECT_EQ(p.Row(c.echoRow), c.echoed) << c.what;
+    EXPECT_EQ(p.Cursor(), c.cursorAfter) << c.what;
+    EXPECT_TRUE(pc::KeyBufferEmpty(*p.m)) << c.what;  // the keys typed after it are flushed
+  }
 }
 
 // Time and the speaker ------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "kit/dos_services.h"
 #include "kit/pipe_text.h"
 #include "support/console_fixture.h"
-#include "support/scratch_dir.h"
 
 namespace {
 

@@ -47,31 +47,28 @@ struct FileSizeLimit {
   ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
 };
 
-TEST(RecordFile, CreatesAFileOfExactlyOneRecord) {
-  ScratchDir dir;
-  Pc p;
-  kit::RecordFile file{};
-  const auto record = Record(1);
-  kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 580, IoCheck::Off);
-  EXPECT_EQ(kit::IoResult(p.con), 0);
-  kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto);
-  kit::CloseRecordFile(p.con, file, IoCheck::Auto);
-  EXPECT_EQ(dir.Read("BOARD.APP"), Bytes(record));
-  EXPECT_EQ(Entries(dir), 1u);  // nothing else left behind
-}
-
-TEST(RecordFile, ReplacesAnExistingFileOfTheSameNameInAnyCase) {
-  ScratchDir dir;
-  dir.Write("Board.app", std::string(2000, 'o'));
-  Pc p;
-  kit::RecordFile file{};
-  const auto record = Record(2);
-  kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 580, IoCheck::Off);
-  EXPECT_EQ(kit::IoResult(p.con), 0);
-  kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto);
-  kit::CloseRecordFile(p.con, file, IoCheck::Auto);
-  EXPECT_EQ(dir.Read("Board.app"), Bytes(record));
-  EXPECT_EQ(Entries(dir), 1u);
+TEST(RecordFile, CreatesOrReplacesAFileOfExactlyOneRecord) {
+  const struct {
+    const char* existing;  // a file there before, or none
+    const char* after;     // the name the record ends up under
+  } cases[] = {
+      {nullptr, "BOARD.APP"},
+      {"Board.app", "Board.app"},  // the same name in any case is replaced
+  };
+  uint8_t seed = 1;
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    if (c.existing) dir.Write(c.existing, std::string(2000, 'o'));
+    Pc p;
+    kit::RecordFile file{};
+    const auto record = Record(seed++);
+    kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 580, IoCheck::Off);
+    EXPECT_EQ(kit::IoResult(p.con), 0) << c.after;
+    kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto);
+    kit::CloseRecordFile(p.con, file, IoCheck::Auto);
+    EXPECT_EQ(dir.Read(c.after), Bytes(record)) << c.after;
+    EXPECT_EQ(Entries(dir), 1u) << c.after;  // nothing else left behind
+  }
 }
 
 TEST(RecordFile, AnExistingFileSurvivesAnAbandonedWrite) {
