@@ -107,6 +107,12 @@ std::string FindIgnoringCase(const std::string& dir, const std::string& part) {
   return found;
 }
 
+bool InTable(const Machine& m, int handle) {
+  for (const FileTable::Entry& e : m.files.open)
+    if (e.fd == handle) return true;
+  return false;
+}
+
 // A name that does not exist: DOS tells a missing file (2) from a missing directory (3).
 uint16_t MissingError(const std::string& path) {
   return IsDirectory(SplitPath(path).dir) ? kDosFileNotFound : kDosPathNotFound;
@@ -163,8 +169,9 @@ uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle) {
   return kDosOk;
 }
 
-uint16_t DosRead(int handle, uint8_t* buffer, size_t n, size_t& got) {
+uint16_t DosRead(Machine& m, int handle, uint8_t* buffer, size_t n, size_t& got) {
   got = 0;
+  if (!InTable(m, handle)) return kDosInvalidHandle;
   for (;;) {
     const ssize_t r = read(handle, buffer, n);
     if (r >= 0) {
@@ -196,7 +203,8 @@ uint16_t DosCreate(Machine& m, std::string_view name, int& handle) {
   return kDosOk;
 }
 
-uint16_t DosWrite(int handle, const uint8_t* data, size_t n) {
+uint16_t DosWrite(Machine& m, int handle, const uint8_t* data, size_t n) {
+  if (!InTable(m, handle)) return kDosInvalidHandle;
   while (n > 0) {
     const ssize_t w = write(handle, data, n);
     if (w < 0) {

@@ -8,7 +8,7 @@
 
 #include "ansi/ansi_device.h"
 #include "kit/console.h"
-#include "kit/dos_services.h"
+#include "kit/text_file.h"
 
 namespace viewer {
 

@@ -15,7 +15,7 @@
 
 #include "bench/art_generator.h"
 #include "support/device_fixture.h"
-#include "kit/dos_services.h"
+#include "kit/text_file.h"
 
 namespace {
 

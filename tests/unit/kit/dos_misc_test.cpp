@@ -5,7 +5,10 @@
 #include <fstream>
 #include <vector>
 
-#include "kit/dos_services.h"
+#include "kit/directory_search.h"
+#include "kit/environment.h"
+#include "kit/io_result.h"
+#include "kit/program_end.h"
 #include "support/console_fixture.h"
 #include "support/scratch_dir.h"
 

@@ -1,7 +1,7 @@
 // Pipe-colour text and the key prompt.
 #include <gtest/gtest.h>
 
-#include "kit/dos_services.h"
+#include "kit/text_file.h"
 #include "kit/pipe_text.h"
 #include "support/console_fixture.h"
 

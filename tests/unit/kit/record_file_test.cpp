@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <stdexcept>
 #include <vector>
 
-#include "kit/dos_services.h"
+#include "kit/program_end.h"
+#include "kit/record_file.h"
 #include "support/console_fixture.h"
 #include "support/scratch_dir.h"
 
@@ -64,7 +66,7 @@ TEST(RecordFile, CreatesOrReplacesAFileOfExactlyOneRecord) {
     const auto record = Record(seed++);
     kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 580, IoCheck::Off);
     EXPECT_EQ(kit::IoResult(p.con), 0) << c.after;
-    kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto);
+    kit::WriteRecord(p.con, file, record, IoCheck::Auto);
     kit::CloseRecordFile(p.con, file, IoCheck::Auto);
     EXPECT_EQ(dir.Read(c.after), Bytes(record)) << c.after;
     EXPECT_EQ(Entries(dir), 1u) << c.after;  // nothing else left behind
@@ -79,7 +81,7 @@ TEST(RecordFile, AnExistingFileSurvivesAnAbandonedWrite) {
     kit::RecordFile file{};
     const auto record = Record(3);
     kit::CreateRecordFile(p.con, file, dir / "KEEP.APP", 580, IoCheck::Off);
-    kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto);
+    kit::WriteRecord(p.con, file, record, IoCheck::Auto);
     // The program ends before the close (Escape, Ctrl-Break, a run-time error elsewhere).
     EXPECT_EQ(EndCode([] { kit::EndProgram(0); }), 0);
     EXPECT_EQ(dir.Read("KEEP.APP"), "old contents");
@@ -100,7 +102,7 @@ TEST(RecordFile, AnExistingFileSurvivesAFailedWrite) {
     ASSERT_EQ(kit::IoResult(p.con), 0);
     {
       FileSizeLimit limit(100);
-      kit::WriteRecord(p.con, file, record.data(), IoCheck::Off);
+      kit::WriteRecord(p.con, file, record, IoCheck::Off);
     }
     kit::CloseRecordFile(p.con, file, IoCheck::Off);
     EXPECT_EQ(kit::IoResult(p.con), 101);
@@ -116,7 +118,7 @@ TEST(RecordFile, AnExistingFileSurvivesAFailedWrite) {
     int code = 0;
     {
       FileSizeLimit limit(100);
-      code = EndCode([&] { kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto); });
+      code = EndCode([&] { kit::WriteRecord(p.con, file, record, IoCheck::Auto); });
     }
     EXPECT_EQ(code, 101);
     EXPECT_EQ(p.Row(1), "Runtime error 101 at WriteRecord.");
@@ -138,7 +140,7 @@ TEST(RecordFile, CreateFailuresGiveTheDosError) {
     kit::RecordFile file{};
     kit::CreateRecordFile(p.con, file, name, 580, IoCheck::Off);
     EXPECT_EQ(kit::IoResult(p.con), code) << name;
-    EXPECT_FALSE(file.open);
+    EXPECT_FALSE(file.open());
   }
   Pc p;
   kit::RecordFile file{};
@@ -176,11 +178,41 @@ TEST(RecordFile, CreatingInAReadOnlyPlaceIsAccessDenied) {
   EXPECT_EQ(kit::IoResult(p.con), 5) << place;
 }
 
+TEST(RecordFile, DroppedBeforeTheCloseItIsAbandonedAndTheOldFileStays) {
+  ScratchDir dir;
+  dir.Write("KEEP.APP", "old contents");
+  Pc p;
+  {
+    kit::RecordFile file{};
+    kit::CreateRecordFile(p.con, file, dir / "KEEP.APP", 580, IoCheck::Auto);
+    kit::WriteRecord(p.con, file, Record(6), IoCheck::Auto);
+    kit::RecordFile moved = std::move(file);
+    EXPECT_FALSE(file.open());
+    EXPECT_TRUE(moved.open());
+    EXPECT_EQ(Entries(dir), 2u);  // the old file and the new one being written
+  }
+  EXPECT_TRUE(p.m->files.open.empty());
+  EXPECT_EQ(dir.Read("KEEP.APP"), "old contents");
+  EXPECT_EQ(Entries(dir), 1u);
+}
+
+TEST(RecordFile, ARecordOfAnotherSizeIsRefused) {
+  ScratchDir dir;
+  Pc p;
+  kit::RecordFile file{};
+  kit::CreateRecordFile(p.con, file, dir / "X.APP", 580, IoCheck::Auto);
+  const std::vector<uint8_t> shorter(579, 1);
+  EXPECT_THROW(kit::WriteRecord(p.con, file, shorter, IoCheck::Auto), std::invalid_argument);
+  kit::WriteRecord(p.con, file, Record(7), IoCheck::Auto);
+  kit::CloseRecordFile(p.con, file, IoCheck::Auto);
+  EXPECT_EQ(dir.Read("X.APP"), Bytes(Record(7)));  // nothing of the refused record
+}
+
 TEST(RecordFile, WritingOrClosingWithoutAnOpenFileIsError103) {
   Pc p;
   kit::RecordFile file{};
   const auto record = Record(5);
-  kit::WriteRecord(p.con, file, record.data(), IoCheck::Off);
+  kit::WriteRecord(p.con, file, record, IoCheck::Off);
   EXPECT_EQ(kit::IoResult(p.con), 103);
   kit::CloseRecordFile(p.con, file, IoCheck::Off);
   EXPECT_EQ(kit::IoResult(p.con), 103);

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "support/device_fixture.h"
-#include "kit/dos_services.h"
+#include "kit/text_file.h"
 #include "pc/keyboard.h"
 #include "viewer/file_display.h"
 
@@ -43,7 +43,7 @@ struct Shown {
   void Show(const std::string& name, uint8_t speed = 0) {
     pc.con.attribute = 0x4A;  // the display sets its own colours
     viewer::WriteFileText(pc.con, *pc.device, *file, name, speed);
-    if (file->open) kit::CloseText(pc.con, *file, kit::IoCheck::Off);
+    if (file->open()) kit::CloseText(pc.con, *file, kit::IoCheck::Off);
   }
   std::string Row(int row) { return support::ScreenRowTrimmed(*pc.m, row); }
 };

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "support/device_fixture.h"
-#include "kit/dos_services.h"
+#include "kit/text_file.h"
 
 namespace {
 
