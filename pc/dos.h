@@ -40,8 +40,12 @@ std::string ResolveDosName(std::string_view name);
 uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle);
 uint16_t DosRead(Machine& m, int handle, uint8_t* buffer, size_t n, size_t& got);
 // Creates or replaces a file. The old file, if any, stays whole until DosClose commits the new one.
+// A new file gets the mode of a plain create (0666 less the umask); a replaced one keeps its mode.
+// A symbolic link is replaced by the file, never written through.
 uint16_t DosCreate(Machine& m, std::string_view name, int& handle);
 uint16_t DosWrite(Machine& m, int handle, const uint8_t* data, size_t n);
+// For a created file: syncs it, renames it over the old one and syncs the directory; 101 when the
+// directory cannot be synced, though the new file is in place.
 uint16_t DosClose(Machine& m, int handle);
 // Drops a file being created without committing it (the old file stays).
 void DosAbandon(Machine& m, int handle);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -206,6 +207,65 @@ TEST(RecordFile, ARecordOfAnotherSizeIsRefused) {
   kit::WriteRecord(p.con, file, Record(7), IoCheck::Auto);
   kit::CloseRecordFile(p.con, file, IoCheck::Auto);
   EXPECT_EQ(dir.Read("X.APP"), Bytes(Record(7)));  // nothing of the refused record
+}
+
+// Sets the process's umask for one test and puts the old one back.
+struct Umask {
+  mode_t old;
+  explicit Umask(mode_t mask) : old(umask(mask)) {}
+  ~Umask() { umask(old); }
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+void WriteOneRecord(const std::string& path, uint8_t seed) {
+  Pc p;
+  kit::RecordFile file{};
+  kit::CreateRecordFile(p.con, file, path, 580, IoCheck::Auto);
+  kit::WriteRecord(p.con, file, Record(seed), IoCheck::Auto);
+  kit::CloseRecordFile(p.con, file, IoCheck::Auto);
+}
+
+// The record holds a person's name and phone number: a new file gets what a plain create gives
+// under the user's umask (0600 under 077), never more.
+TEST(RecordFile, ANewFileGetsTheModeOfAPlainCreate) {
+  const std::pair<mode_t, mode_t> cases[] = {{077, 0600}, {022, 0644}, {002, 0664}, {027, 0640}};
+  for (const auto& [mask, mode] : cases) {
+    ScratchDir dir;
+    Umask set(mask);
+    WriteOneRecord(dir / "NEW.APP", 8);
+    EXPECT_EQ(ModeOf(dir / "NEW.APP"), mode) << std::oct << "umask " << mask;
+  }
+}
+
+TEST(RecordFile, AReplacedFileKeepsItsMode) {
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+    ScratchDir dir;
+    const std::string path = dir.Write("OLD.APP", "old contents");
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    Umask set(022);
+    WriteOneRecord(path, 9);
+    EXPECT_EQ(ModeOf(path), mode) << std::oct << mode;
+    EXPECT_EQ(dir.Read("OLD.APP"), Bytes(Record(9)));
+  }
+}
+
+// The record replaces the link itself: a file the link points to elsewhere is never written.
+TEST(RecordFile, WritingThroughASymlinkReplacesTheLinkNotItsTarget) {
+  ScratchDir dir;
+  const std::string target = dir.Write("TARGET.APP", "target contents");
+  const std::string link = dir / "LINK.APP";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  WriteOneRecord(link, 10);
+  struct stat st {};
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(dir.Read("LINK.APP"), Bytes(Record(10)));
+  EXPECT_EQ(dir.Read("TARGET.APP"), "target contents");
 }
 
 TEST(RecordFile, WritingOrClosingWithoutAnOpenFileIsError103) {
