@@ -222,8 +222,8 @@ uint16_t DosCreate(Machine& m, std::string_view name, int& handle) {
   if (path.empty()) return kDosPathNotFound;
   const SplitName split = SplitPath(path);
   if (split.leaf.empty() || !IsDirectory(split.dir)) return kDosPathNotFound;
-  // Created as a plain create would (0666 less the umask, and a directory's default ACL), since
-  // a record may hold a person's name and phone number; a replaced file keeps its permissions.
+  // Created as a plain create would (0666 less the umask, and a directory's default ACL): the
+  // user's umask says who may read what they write. A replaced file keeps its permissions.
   // stat follows a symbolic link for the mode, but the rename replaces the link itself.
   bool replacing = false;
   struct stat st;
