@@ -2,10 +2,11 @@
 
 #include "kit/screen_writer.h"
 
-#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/program_end.h"
 #include "pc/regs.h"
+#include "pc/speaker.h"
+#include "pc/timer.h"
 #include "pc/video_bios.h"
 
 namespace kit {

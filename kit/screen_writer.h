@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "kit/console.h"
-#include "pc/clock.h"
+#include "pc/display_status.h"
 #include "pc/machine.h"
 
 namespace kit {
