@@ -382,18 +382,18 @@ void Bell(kit::Console& con) {
 }
 
 // What one byte does, as its state's table says, and the state after it. The actions the
-// general path meets most in art (a glyph, an ESC, the [ after it, a final) are tested for first
+// general path meets most in art (a final, an ESC, the [ after it, a glyph) are tested for first
 // rather than dispatched through a jump, whose target the processor guesses worse.
 [[gnu::always_inline]] inline void Carry(kit::Console& con, Interpreter& s, uint8_t ch, const Step& step) {
   s.inSequence = step.next == State::Sequence;
   const Act act = step.act;
-  if (act == Act::Glyph) {
-    PutGlyph(con, ch);
-  } else if (act == Act::Final) {
+  if (act == Act::Final) {
     RunFinal(con, s, step.final);
   } else if (act == Act::Wait) {
   } else if (act == Act::Open) {
     OpenSequence(s);
+  } else if (act == Act::Glyph) {
+    PutGlyph(con, ch);
   } else {
     CarryOther(con, s, ch, act);
   }
@@ -586,7 +586,8 @@ void InterpretChars(kit::Console& con, Interpreter& s, const uint8_t* chars, siz
       // off or (the 256th) abandons it.
       i = CollectRun(s, chars, i, count);
       if (i == count) break;
-      Interpret(con, s, chars[i++]);
+      const uint8_t c = chars[i++];
+      Carry(con, s, c, StepFor(State::Sequence, c));
       continue;
     }
     if (s.prevChar != kEsc) {
@@ -605,7 +606,16 @@ void InterpretChars(kit::Console& con, Interpreter& s, const uint8_t* chars, siz
         continue;
       }
     }
-    Interpret(con, s, chars[i++]);
+    const uint8_t c = chars[i++];
+    if (c == kEsc && s.prevChar != kEsc && i < count && chars[i] == '[') {
+      // ESC [ in the ground state, read straight: the two steps at once.
+      ++i;
+      OpenSequence(s);
+      s.inSequence = true;
+      s.prevChar = '[';
+    } else {
+      Interpret(con, s, c);
+    }
 #if defined(__SSE2__)
     // Outside a sequence before, in one now: an ESC [ just opened it. When its characters are
     // all here, the commonest sequences go in one go.
