@@ -1,6 +1,6 @@
 #include "apply/answer_reader.h"
 
-#include "kit/dos_services.h"
+#include "kit/program_end.h"
 
 namespace apply {
 namespace {

@@ -1,6 +1,6 @@
 #include "apply/application_form.h"
 #include "host/run_on_terminal.h"
-#include "kit/dos_services.h"
+#include "kit/environment.h"
 
 namespace {
 

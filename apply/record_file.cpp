@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "kit/dos_services.h"
+#include "kit/io_result.h"
+#include "kit/program_end.h"
+#include "kit/record_file.h"
 #include "pc/dos.h"
 
 namespace apply {
@@ -30,7 +32,7 @@ void WriteApplicationFile(kit::Console& con, const ApplicationRecord& record,
     kit::EndProgram(0);
   }
   const auto bytes = RecordBytes(record);
-  kit::WriteRecord(con, file, bytes.data(), kit::IoCheck::Auto);
+  kit::WriteRecord(con, file, bytes, kit::IoCheck::Auto);
   kit::CloseRecordFile(con, file, kit::IoCheck::Auto);
 }
 

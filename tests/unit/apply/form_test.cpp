@@ -11,7 +11,10 @@
 #include "apply_fixture.h"
 #include "art/images.h"
 #include "kit/screen_image.h"
+#include "pc/program_end.h"
 #include "pc/scan_codes.h"
+#include "support/pc_fixture.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -21,16 +24,11 @@ using Frame = std::array<uint8_t, pc::kScreenBytes>;
 const std::string kRule(79, '\xC4');
 const std::string kDots(79, '\xF9');
 
-struct FormRun {
+struct FormRun : support::Pc {
   ScratchFolder dir;
-  host::ScriptHost host;
-  std::unique_ptr<pc::Machine> m = std::make_unique<pc::Machine>();
   int code = -1;
 
-  FormRun() {
-    pc::PowerOn(*m, pc::Adapter::Vga, &host);
-    host.recordFrames = true;
-  }
+  FormRun() { host.recordFrames = true; }
   void Go(const apply::FormSettings& settings = apply::DefaultFormSettings()) {
     try {
       apply::RunApplicationForm(*m, settings);
@@ -38,24 +36,13 @@ struct FormRun {
       code = end.code;
     }
   }
-  std::string Row(int row) const { return host::ScreenRowTrimmed(*m, row); }
-  uint8_t Attr(int column, int row) const { return host::AttributeAt(*m, column, row); }
-  std::pair<int, int> Cursor() const {
-    int column = 0, row = 0;
-    host::CursorAt(*m, column, row);
-    return {column, row};
-  }
   // The first frame whose row shows text from column on, or null.
   const Frame* FrameWith(int row, int column, const std::string& text) const {
     for (const Frame& f : host.frames)
       if (FrameRow(f, row).compare(column - 1, text.size(), text) == 0) return &f;
     return nullptr;
   }
-  static std::string FrameRow(const Frame& f, int row) {
-    std::string s;
-    for (int c = 0; c < 80; ++c) s += static_cast<char>(f[((row - 1) * 80 + c) * 2]);
-    return s;
-  }
+  static std::string FrameRow(const Frame& f, int row) { return support::FrameRow(f, row); }
   static uint8_t FrameAttr(const Frame& f, int column, int row) {
     return f[((row - 1) * 80 + column - 1) * 2 + 1];
   }
@@ -227,7 +214,7 @@ TEST(ApplicationForm, TheTitleGrowsFromTheMiddleLeftHalfFirst) {
   // In the end, rows 1-8 show the whole title, in its colours.
   for (int row = 1; row <= 8; ++row)
     for (int c = 1; c <= 80; ++c) {
-      EXPECT_EQ(host::CharAt(*run.m, c, row), title[((row - 1) * 80 + c - 1) * 2]) << c << "," << row;
+      EXPECT_EQ(support::CharAt(*run.m, c, row), title[((row - 1) * 80 + c - 1) * 2]) << c << "," << row;
       EXPECT_EQ(run.Attr(c, row), title[((row - 1) * 80 + c - 1) * 2 + 1]) << c << "," << row;
     }
 }
@@ -367,9 +354,9 @@ TEST(ApplicationForm, SettingsShowAsGlyphsCutToTheirRows) {
   EXPECT_EQ(run.code, 0);
   EXPECT_TRUE(run.host.tones.empty()) << "a BEL in a setting must not ring";
   const std::string phone = std::string("+44\r\n20|15\x07\x08\x1b[2J") + std::string(40, '9');
-  EXPECT_EQ(host::ScreenRow(*run.m, 8).substr(42), phone.substr(0, 38));
+  EXPECT_EQ(support::ScreenRow(*run.m, 8).substr(42), phone.substr(0, 38));
   const std::string password = "pa\rss\n\x07\x08|07" + std::string(100, 'w');
-  EXPECT_EQ(host::ScreenRow(*run.m, 9), "[NUP] - \"" + password.substr(0, 69) + "\" ");
+  EXPECT_EQ(support::ScreenRow(*run.m, 9), "[NUP] - \"" + password.substr(0, 69) + "\" ");
   EXPECT_EQ(run.Row(10), "");
   EXPECT_EQ(run.Cursor(), std::make_pair(80, 9));
 }

@@ -58,7 +58,7 @@ struct Selector : Pc {
   // The entry's name shows at its place, in attribute over exactly its letters.
   void ExpectEntry(int index, uint8_t attribute) {
     const apply::RoleEntry& e = apply::kRoleTable[index];
-    const std::string row = host::ScreenRow(*m, e.row);
+    const std::string row = support::ScreenRow(*m, e.row);
     EXPECT_EQ(row.substr(e.column - 1, e.name.Length()), e.name.Str()) << "entry " << index;
     for (int c = 0; c < static_cast<int>(e.name.Length()); ++c)
       EXPECT_EQ(Attr(e.column + c, e.row), attribute) << "entry " << index << " letter " << c;
@@ -81,7 +81,7 @@ TEST(SelectRoles, DrawsTheListUnderItsRulesAndHighlightsTheFirst) {
     std::string expected(80, ' ');
     for (const auto& e : apply::kRoleTable)
       if (e.row == row) expected.replace(e.column - 1, e.name.Length(), e.name.Str());
-    EXPECT_EQ(host::ScreenRow(*s.m, row), expected) << "row " << row;
+    EXPECT_EQ(support::ScreenRow(*s.m, row), expected) << "row " << row;
   }
   EXPECT_EQ(s.Row(10), std::string(79, '#')) << "the form's upper rule stays";
   for (int row : {18, 20}) {
