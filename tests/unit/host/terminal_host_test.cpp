@@ -6,15 +6,21 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
@@ -196,6 +202,164 @@ TEST_F(TerminalHostTest, TerminatingSignalEndsTheProgram) {
     code = end.code;
   }
   EXPECT_EQ(code, 128 + SIGTERM);
+}
+
+TEST_F(TerminalHostTest, KeysBeyondTheHostsQueueAreDroppedWithABeep) {
+  Open();
+  const size_t typed = host::TerminalHost::kMaxPendingKeys + 2000;
+  std::string chunk(500, 'k');
+  for (size_t sent = 0; sent < typed; sent += chunk.size()) {
+    Type(chunk);
+    Settle();  // the program reads nothing meanwhile: the BIOS buffer stays full
+  }
+  Settle();
+  EXPECT_NE(Screen().find('\a'), std::string::npos);
+  size_t got = 0;
+  for (int i = 0; i < 1000 && !pc::KeyBufferEmpty(*m_); ++i) {
+    got += TakeKeys().size();
+    host_->Service(*m_, 0);
+  }
+  EXPECT_EQ(got, 15 + host::TerminalHost::kMaxPendingKeys);
+}
+
+TEST_F(TerminalHostTest, WhileTooSmallNoKeyOrMouseReachesThePc) {
+  Open(60, 20);
+  m_->mouse.x = 320;
+  Type("ab\x1b[<0;12;4M\x1b[<35;20;4M");
+  Settle();
+  EXPECT_TRUE(TakeKeys().empty());
+  EXPECT_EQ(m_->mouse.presses[0], 0);
+  EXPECT_EQ(m_->mouse.x, 320);
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  ioctl(master_, TIOCSWINSZ, &ws);
+  raise(SIGWINCH);
+  Type("c");
+  Settle();
+  EXPECT_EQ(TakeKeys(), std::vector<uint16_t>{0x2E63});
+}
+
+TEST_F(TerminalHostTest, InputNotReadIsThrownAwayOnLeaving) {
+  Open();
+  Type("left over\r");
+  pollfd arrived{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&arrived, 1, 1000), 1);
+  host_->Leave(nullptr);
+  // Counted as raw bytes: in cooked mode an unfinished line would count as nothing anyway.
+  termios raw{};
+  tcgetattr(slave_, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave_, TCSANOW, &raw);
+  int waiting = -1;
+  ASSERT_EQ(ioctl(slave_, FIONREAD, &waiting), 0);
+  EXPECT_EQ(waiting, 0);
+}
+
+// What the terminal holds after a child process that had taken it over died: its modes back as
+// before, and the leave sequence written.
+class TerminalHostDeathTest : public TerminalHostTest {
+ protected:
+  // Runs body in a child that takes over the terminal; returns the child's wait status.
+  template <typename Body>
+  int InChild(Body body) {
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    tcgetattr(slave_, &before_);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      auto m = std::make_unique<pc::Machine>();
+      host::TerminalHost h(slave_, slave_);
+      pc::PowerOn(*m, pc::Adapter::Vga, &h);
+      body(h, *m);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+  void ExpectTerminalBack() {
+    termios now{};
+    tcgetattr(slave_, &now);
+    EXPECT_EQ(now.c_lflag, before_.c_lflag);
+    EXPECT_EQ(now.c_iflag, before_.c_iflag);
+    const std::string out = Screen();
+    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_GT(out.rfind("\x1b[?1049l"), out.rfind("\x1b[?1049h")) << "alternate screen left on";
+    EXPECT_NE(out.find("\x1b[?1003l"), std::string::npos);
+  }
+};
+
+TEST_F(TerminalHostDeathTest, TerminateHandlerPutsTheTerminalBack) {
+  const int status = InChild([](host::TerminalHost&, pc::Machine&) { std::terminate(); });
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
+  ExpectTerminalBack();
+}
+
+class FaultSignal : public TerminalHostDeathTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FaultSignal, PutsTheTerminalBackThenTakesItsCourse) {
+  const int signal = GetParam();
+  const int status = InChild([signal](host::TerminalHost&, pc::Machine&) {
+    if (signal == SIGSEGV) {
+      volatile int* nowhere = nullptr;
+      *nowhere = 1;
+    }
+    raise(signal);
+  });
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+  ExpectTerminalBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultSignal, ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// Every signal from outside whose default would end the process ends the program through
+// ProgramEnd, so it puts the terminal back and keeps the last page.
+TEST_F(TerminalHostDeathTest, SignalsThatWouldEndTheProcessEndTheProgram) {
+  std::vector<int> signals = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                              SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGRTMIN, SIGRTMAX};
+  for (int signal : signals) {
+    const int status = InChild([signal](host::TerminalHost& h, pc::Machine& m) {
+      raise(signal);
+      try {
+        h.Service(m, 1000);
+      } catch (const pc::ProgramEnd& end) {
+        h.Leave(&m);
+        _exit(end.code);
+      }
+      _exit(0);
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << sigabbrev_np(signal) << " " << status;
+    ExpectTerminalBack();
+    close(master_);
+    close(slave_);
+    master_ = slave_ = -1;
+    written_.clear();
+  }
+}
+
+// A write beyond the file size limit fails as a full disk does (the program reports it) instead of
+// killing the program in the middle of its file.
+TEST_F(TerminalHostDeathTest, WritePastTheFileSizeLimitIsAnError) {
+  char dir[] = "/tmp/pack-xfsz-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/out.dat";
+  const int status = InChild([&file](host::TerminalHost&, pc::Machine& m) {
+    rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int handle = -1;
+    if (pc::DosCreate(m, file, handle) != 0) _exit(2);
+    const uint8_t data[64] = {};
+    const uint16_t error = pc::DosWrite(handle, data, sizeof data);
+    pc::DosAbandon(m, handle);
+    _exit(error == pc::kDiskWriteError ? 0 : 3);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
