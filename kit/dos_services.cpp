@@ -60,6 +60,13 @@ void OpenText(Console& con, TextFile& file, std::string_view name, IoCheck check
   file.open = true;
 }
 
+void AttachText(TextFile& file, int handle) {
+  file.open = true;
+  file.handle = handle;
+  file.position = file.fill = 0;
+  file.atEnd = false;
+}
+
 bool TextEof(Console& con, TextFile& file, IoCheck check) {
   if (Held(con, check, "TextEof")) return true;
   if (!Fill(con, file, check)) return true;
@@ -161,9 +168,8 @@ uint16_t IoResult(Console& con) {
 CountedString<255> GetEnvVar(std::string_view name) { return CountedString<255>(pc::DosGetEnv(name)); }
 
 void RunProgram(Console& con, std::string_view program, std::string_view tail) {
-  (void)con;
   // A DOS command tail holds at most 126 characters; nobody looks at the outcome.
-  pc::DosExec(program, tail.substr(0, 126));
+  pc::DosExec(*con.pc, program, tail.substr(0, 126));
 }
 
 uint16_t FindFirstEntry(Console& con, std::string_view name, uint8_t attributeMask) {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "pc/dos.h"
 #include "pc/keyboard.h"
@@ -254,6 +256,26 @@ TEST_F(TerminalHostTest, InputNotReadIsThrownAwayOnLeaving) {
   int waiting = -1;
   ASSERT_EQ(ioctl(slave_, FIONREAD, &waiting), 0);
   EXPECT_EQ(waiting, 0);
+}
+
+// SIGTERM ends the program even while it waits for a program it runs.
+TEST_F(TerminalHostTest, TerminatingSignalEndsAWaitForAChild) {
+  Open();
+  const pthread_t waiter = pthread_self();
+  std::thread sender([waiter] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pthread_kill(waiter, SIGTERM);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  int code = 0;
+  try {
+    pc::DosExec(*m_, "/bin/sleep", "3");
+  } catch (const pc::ProgramEnd& end) {
+    code = end.code;
+  }
+  sender.join();
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
 }
 
 // What the terminal holds after a child process that had taken it over died: its modes back as
