@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -326,9 +327,9 @@ class FaultSignal : public TerminalHostDeathTest, public ::testing::WithParamInt
 TEST_P(FaultSignal, PutsTheTerminalBackThenTakesItsCourse) {
   const int signal = GetParam();
   const int status = InChild([signal](host::TerminalHost&, pc::Machine&) {
-    if (signal == SIGSEGV) {
-      volatile int* nowhere = nullptr;
-      *nowhere = 1;
+    if (signal == SIGSEGV) {  // a real fault: a store into a page that allows none
+      void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      *static_cast<volatile int*>(page) = 1;
     }
     raise(signal);
   });
