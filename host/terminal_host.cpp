@@ -66,6 +66,7 @@ struct Route {
   volatile sig_atomic_t taken = 0;        // the terminal is in the host's modes
   int in = -1, out = -1;
   termios saved{};
+  std::terminate_handler previousTerminate = nullptr;
 };
 Route gRoute;
 
@@ -96,9 +97,9 @@ extern "C" void OnFault(int signal) {
 
 [[noreturn]] void OnTerminate() {
   RestoreFromHandler();
+  if (gRoute.previousTerminate) gRoute.previousTerminate();  // the usual diagnostic, on the normal screen
   std::abort();
 }
-
 
 }  // namespace
 
@@ -129,6 +130,7 @@ TerminalHost::TerminalHost(int inFd, int outFd) : in_(inFd), out_(outFd) {
   // full disk, instead of being killed in the middle of a file.
   install(SIGXFSZ, SIG_IGN, 0);
   savedTerminate_ = std::set_terminate(OnTerminate);
+  gRoute.previousTerminate = savedTerminate_ == OnTerminate ? nullptr : savedTerminate_;
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   startNs_ = static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
@@ -175,6 +177,7 @@ void TerminalHost::Leave(const pc::Machine* m) {
     tcsetattr(in_, TCSAFLUSH, &saved_);
   }
   std::set_terminate(savedTerminate_);
+  gRoute.previousTerminate = nullptr;
   for (const SavedAction& s : savedActions_) sigaction(s.signal, &s.action, nullptr);
   savedActions_.clear();
   gRoute.signalPipe = -1;
