@@ -174,7 +174,9 @@ void TerminalHost::Leave(const pc::Machine* m) {
                         cursorRow, columns_, depth_, frame_);
     }
     WriteAll(frame_);
-    tcsetattr(in_, TCSAFLUSH, &saved_);
+    // A terminal that stopped reading would hold a flush waiting for ever.
+    if (stalled_) tcflush(in_, TCIFLUSH);
+    tcsetattr(in_, stalled_ ? TCSANOW : TCSAFLUSH, &saved_);
   }
   std::set_terminate(savedTerminate_);
   gRoute.previousTerminate = nullptr;
@@ -241,14 +243,22 @@ void TerminalHost::ReadSize() {
 }
 
 bool TerminalHost::WriteAll(const std::string& bytes) {
-  if (gone_) return false;
+  if (gone_ || stalled_) return false;
   size_t done = 0;
+  bool interrupted = false;
   while (done < bytes.size()) {
+    // A terminal that reads nothing blocks the write; a signal that ends the program cuts it
+    // short or interrupts it, and then the program ends without waiting for the terminal.
+    if (interrupted && TakeSignals()) {
+      stalled_ = true;
+      return false;
+    }
     const ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
+      interrupted = done < bytes.size();
     } else if (n < 0 && errno == EINTR) {
-      continue;
+      interrupted = true;
     } else if (n < 0 && errno == EAGAIN) {
       pollfd p{out_, POLLOUT, 0};
       poll(&p, 1, 100);
@@ -258,6 +268,15 @@ bool TerminalHost::WriteAll(const std::string& bytes) {
     }
   }
   return true;
+}
+
+bool TerminalHost::TakeSignals() {
+  unsigned char bytes[64];
+  ssize_t n;
+  while ((n = read(signalRead_, bytes, sizeof bytes)) > 0) caught_.append(reinterpret_cast<char*>(bytes), static_cast<size_t>(n));
+  for (const char c : caught_)
+    if (c != SIGWINCH && c != SIGCONT && c != SIGTSTP) return true;
+  return false;
 }
 
 void TerminalHost::ShowSizeNotice() {
@@ -294,11 +313,12 @@ void TerminalHost::Present(const pc::Machine& m, uint64_t now) {
 }
 
 void TerminalHost::HandleSignals(pc::Machine& m) {
-  unsigned char caught[64];
-  ssize_t n;
-  while ((n = read(signalRead_, caught, sizeof caught)) > 0) {
-    for (ssize_t i = 0; i < n; ++i) {
-      switch (caught[i]) {
+  while (TakeSignals() || !caught_.empty()) {
+    std::string caught;
+    caught.swap(caught_);
+    for (const char c : caught) {
+      const int signal = static_cast<unsigned char>(c);
+      switch (signal) {
         case SIGWINCH:
           ReadSize();
           shown_ = ShownScreen{};
@@ -311,7 +331,7 @@ void TerminalHost::HandleSignals(pc::Machine& m) {
           Suspend();
           break;
         default:
-          throw pc::ProgramEnd{128 + caught[i]};
+          throw pc::ProgramEnd{128 + signal};
       }
     }
   }
@@ -383,6 +403,7 @@ bool TerminalHost::Deliver(pc::Machine& m) {
 
 void TerminalHost::Service(pc::Machine& m, int waitMs) {
   if (left_) return;
+  if (stalled_) HandleSignals(m);  // the signal that cut a write short ends the program now
   if (gone_ || ended_) throw pc::ProgramEnd{kEndOfInput};
   uint64_t now = NowMs();
   const bool delivered = !pendingKeys_.empty() && Deliver(m);

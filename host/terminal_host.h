@@ -52,6 +52,8 @@ class TerminalHost : public pc::HostPort {
   void Present(const pc::Machine& m, uint64_t now);
   void ShowSizeNotice();
   bool WriteAll(const std::string& bytes);
+  // Moves what the signal handlers wrote into caught_; true when a signal there ends the program.
+  bool TakeSignals();
   void HandleSignals(pc::Machine& m);
   void Suspend();
   void Resume();
@@ -72,6 +74,8 @@ class TerminalHost : public pc::HostPort {
   void (*savedTerminate_)() = nullptr;
   bool left_ = false;
   bool gone_ = false;          // the terminal closed: nothing more to read or write
+  bool stalled_ = false;       // a write to a terminal that reads nothing was cut short to end
+  std::string caught_;         // signals taken from the pipe, not yet acted on
   bool ended_ = false;         // end of input seen: the program ends at the next look for input
 
   ColourDepth depth_;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -277,6 +278,42 @@ TEST_F(TerminalHostTest, TerminatingSignalEndsAWaitForAChild) {
   sender.join();
   EXPECT_EQ(code, 128 + SIGTERM);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+}
+
+// SIGTERM ends the program even while a write blocks on a terminal that reads nothing.
+TEST_F(TerminalHostTest, TerminatingSignalEndsAWriteToATerminalThatReadsNothing) {
+  Open();
+  const pthread_t writer = pthread_self();
+  std::atomic<bool> done{false};
+  std::thread helper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pthread_kill(writer, SIGTERM);
+    // Should the write still block, the terminal starts reading after all, so the test ends.
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    char sink[65536];
+    while (!done)
+      if (read(master_, sink, sizeof sink) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  const auto start = std::chrono::steady_clock::now();
+  int code = 0;
+  uint8_t* cells = pc::SegmentBytes(*m_, pc::kColourSegment);
+  try {
+    for (int frame = 0; frame < 10000; ++frame) {  // every frame changes every cell and colour
+      for (int i = 0; i < pc::kScreenBytes; ++i) cells[i] = static_cast<uint8_t>(i * 7 + frame * 13);
+      host_->Service(*m_, 1);
+    }
+  } catch (const pc::ProgramEnd& end) {
+    code = end.code;
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  done = true;
+  helper.join();
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  host_->Leave(m_.get());  // does not wait for the terminal either
+  termios back{};
+  tcgetattr(slave_, &back);
+  EXPECT_EQ(back.c_lflag, before_.c_lflag);
 }
 
 // What the terminal holds after a child process that had taken it over died: its modes back as
