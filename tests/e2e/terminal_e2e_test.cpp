@@ -119,9 +119,8 @@ TEST_P(DumbTerminal, FullScreenProgramRefusesWithOneLine) {
   TmuxSession t(80, 25, "/tmp");
   const std::string err = "/tmp/pack-e2e-err-" + std::to_string(getpid());
   t.Type(std::string(GetParam().prefix) + kPackinfo + " 2>" + err + "; echo EXIT=$?; sed 's/^/ERR:/' " + err +
-         "; rm -f " + err);
-  ASSERT_TRUE(t.WaitForText("EXIT=")) << t.Screen();
-  ASSERT_TRUE(t.WaitForText("ERR:")) << t.Screen();
+         "; rm -f " + err + "; echo ALL''DONE");
+  ASSERT_TRUE(t.WaitForText("ALLDONE")) << t.Screen();
   const std::string screen = t.Screen();
   EXPECT_NE(screen.find("EXIT=1"), std::string::npos) << screen;
   EXPECT_EQ(Count(screen, "\nERR:"), 1u) << screen;
