@@ -1,5 +1,6 @@
 // The terminal host on a pseudo-terminal: the test holds the terminal's side (the master).
 #include "host/terminal_host.h"
+#include "host/run_on_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +20,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -420,6 +424,71 @@ TEST_F(TerminalHostDeathTest, WritePastTheFileSizeLimitIsAnError) {
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   std::filesystem::remove_all(dir);
+}
+
+// RunOnTerminal on a pseudo-terminal as standard input and output, in a child: every way the
+// program can end gives a status, the terminal back, and at most one line on stderr.
+struct RunResult {
+  int status;
+  std::string err;
+  bool terminalBack;
+};
+
+RunResult RunInChild(const std::function<void(pc::Machine&)>& program) {
+  int master = -1, slave = -1;
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return {};
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  termios before{};
+  tcgetattr(slave, &before);
+  char errName[] = "/tmp/pack-run-err-XXXXXX";
+  const int errFd = mkstemp(errName);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    dup2(errFd, STDERR_FILENO);
+    setenv("TERM", "xterm", 1);
+    _exit(host::RunOnTerminal(host::RunOptions{"/usr/bin/pack\x1btest"}, program));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, false};
+  char buf[4096];
+  ssize_t n;
+  lseek(errFd, 0, SEEK_SET);
+  while ((n = read(errFd, buf, sizeof buf)) > 0) r.err.append(buf, static_cast<size_t>(n));
+  termios after{};
+  tcgetattr(slave, &after);
+  r.terminalBack = after.c_lflag == before.c_lflag;
+  close(errFd);
+  unlink(errName);
+  close(master);
+  close(slave);
+  return r;
+}
+
+TEST(RunOnTerminal, EveryEndGivesAStatusAndTheTerminalBack) {
+  struct Case {
+    const char* what;
+    std::function<void(pc::Machine&)> program;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"an end", [](pc::Machine&) { throw pc::ProgramEnd{7}; }, 7, ""},
+      {"a failure", [](pc::Machine&) { throw std::runtime_error("broke \x1b]2;x\x07"); }, 1,
+       "pack\\x1btest: broke \\x1b]2;x\\x07\n"},
+      {"memory", [](pc::Machine&) { throw std::bad_alloc(); }, 1, "pack\\x1btest: out of memory\n"},
+      {"anything", [](pc::Machine&) { throw 42; }, 1, "pack\\x1btest: ended by an unexpected failure\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunInChild(c.program);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_TRUE(r.terminalBack) << c.what;
+  }
 }
 
 }  // namespace
