@@ -51,7 +51,8 @@ int Run(const std::string& name, const std::function<void(pc::Machine&)>& progra
                   (term == nullptr ? "not set" : *term == '\0' ? "empty" : "dumb") + ")");
     return 1;
   }
-  // The PC is large (64 KiB of video memory): it goes on the heap, value-initialised.
+  // Made on the heap rather than in this frame (about 67 KiB, nearly all video memory) and
+  // value-initialised, so it starts all zero like a PC just switched on.
   auto m = std::make_unique<pc::Machine>();
   std::optional<TerminalHost> terminal;
   try {

@@ -69,7 +69,7 @@ void WriteLines(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file
 void WriteFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file,
                    std::string_view name, uint8_t speed) {
   kit::OpenText(con, file, name, kit::IoCheck::Off);
-  const bool opened = kit::IoResult(con) == 0 && file.open;
+  const bool opened = kit::IoResult(con) == 0 && file.open();
   ClearForFile(con);
   if (!opened) return;
   WriteLines(con, device, file, speed);

@@ -14,13 +14,13 @@
 #include <string_view>
 
 #include "ansi/ansi_device.h"
-#include "host/cp437.h"
 #include "host/headless_host.h"
 #include "host/renderer.h"
 #include "host/shown_text.h"
 #include "kit/console.h"
-#include "kit/dos_services.h"
+#include "kit/text_file.h"
 #include "pc/dos.h"
+#include "pc/file_handle.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
 #include "viewer/file_display.h"
@@ -150,7 +150,7 @@ int Run(int argc, char** argv) {
   if (!o.haveFile) return UsageError("no FILE given", "");
   // The cells written raw could send any sequence to the terminal (a crafted file would pick it).
   if (o.dump && host::StandardOutputIsTerminal()) {
-    Say("will not write the binary screen dump to a terminal; redirect it to a file or a pipe");
+    Say("will not write the binary dump to a terminal; redirect it");
     return 1;
   }
   const std::string shownName = host::ShownText(o.file);
@@ -197,16 +197,16 @@ int Run(int argc, char** argv) {
       auto chunk = std::make_unique<uint8_t[]>(1 << 16);
       for (;;) {
         size_t got = 0;
-        readError = pc::DosRead(handle, chunk.get(), 1 << 16, got);
+        readError = pc::DosRead(*m, handle, chunk.get(), 1 << 16, got);
         if (readError != 0 || got == 0) break;
         ansi::AnsiWrite(con, *device, std::string_view(reinterpret_cast<const char*>(chunk.get()), got));
       }
       pc::DosClose(*m, handle);
     } else {
       auto file = std::make_unique<kit::TextFile>();
-      kit::AttachText(*file, handle);
+      kit::AttachText(*file, pc::FileHandle(*m, handle));
       readError = viewer::WriteOpenFileText(con, *device, *file, 0);
-      if (file->open) kit::CloseText(con, *file, kit::IoCheck::Off);
+      if (file->open()) kit::CloseText(con, *file, kit::IoCheck::Off);
       kit::IoResult(con);
     }
   } catch (const pc::ProgramEnd& end) {

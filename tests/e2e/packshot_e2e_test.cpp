@@ -30,7 +30,7 @@ class PackshotTerminal : public ::testing::Test {
 
 TEST_F(PackshotTerminal, DumpToTheTerminalIsRefused) {
   TmuxSession t(80, 25, dir_.string());
-  t.Type("clear; " + kPackshot + " --dump crafted.ans; echo EXIT=$?");
+  t.Type("clear; " + kPackshot + " --dump crafted.ans; echo EX''IT=$?");
   ASSERT_TRUE(t.WaitForText("EXIT=")) << t.Screen();
   const std::string screen = t.Screen();
   EXPECT_NE(screen.find("EXIT=1"), std::string::npos) << screen;

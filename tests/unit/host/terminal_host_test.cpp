@@ -418,7 +418,7 @@ TEST_F(TerminalHostDeathTest, WritePastTheFileSizeLimitIsAnError) {
     int handle = -1;
     if (pc::DosCreate(m, file, handle) != 0) _exit(2);
     const uint8_t data[64] = {};
-    const uint16_t error = pc::DosWrite(handle, data, sizeof data);
+    const uint16_t error = pc::DosWrite(m, handle, data, sizeof data);
     pc::DosAbandon(m, handle);
     _exit(error == pc::kDiskWriteError ? 0 : 3);
   });
