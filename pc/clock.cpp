@@ -15,6 +15,8 @@ void WaitMs(Machine& m, unsigned n) {
   }
 }
 
+void WaitForInput(Machine& m, unsigned ms) { m.host->WaitForInput(m, static_cast<int>(ms)); }
+
 void SpeakerOn(Machine& m, uint16_t hz) {
   m.toneOn = true;
   m.toneHz = hz;
