@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "host/terminal_host.h"
-#include "pc/clock.h"
+#include "pc/timer.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 

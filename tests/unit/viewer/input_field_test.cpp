@@ -41,7 +41,7 @@ Result Edit(Pc& pc, const std::string& start, uint8_t column = kFieldColumn, uin
 
 std::string FieldCells(const Pc& pc, int column = kFieldColumn, int row = kFieldRow,
                        int width = kFieldWidth) {
-  return host::ScreenRow(*pc.m, row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(width));
+  return support::ScreenRow(*pc.m, row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(width));
 }
 
 // A key word for a KeyCode of 128 or more typed as a character (no scan code).
@@ -155,9 +155,9 @@ TEST(InputField, EmptyFieldShowsSquaresWithTheCursorOnTheFirst) {
   EXPECT_EQ(r.text, "");
   EXPECT_EQ(r.accepted, 1);
   EXPECT_EQ(FieldCells(pc), Squares(12));
-  for (int c = kFieldColumn; c < kFieldColumn + kFieldWidth; ++c) EXPECT_EQ(host::AttributeAt(*pc.m, c, kFieldRow), 0x0D);
-  EXPECT_EQ(host::CharAt(*pc.m, kFieldColumn - 1, kFieldRow), ' ');  // nothing outside the field
-  EXPECT_EQ(host::CharAt(*pc.m, kFieldColumn + kFieldWidth, kFieldRow), ' ');
+  for (int c = kFieldColumn; c < kFieldColumn + kFieldWidth; ++c) EXPECT_EQ(support::AttributeAt(*pc.m, c, kFieldRow), 0x0D);
+  EXPECT_EQ(support::CharAt(*pc.m, kFieldColumn - 1, kFieldRow), ' ');  // nothing outside the field
+  EXPECT_EQ(support::CharAt(*pc.m, kFieldColumn + kFieldWidth, kFieldRow), ' ');
   ASSERT_EQ(pc.host.cursorAtInput.size(), 1u);
   EXPECT_EQ(pc.host.cursorAtInput[0].column, kFieldColumn);
   EXPECT_EQ(pc.Cursor(), std::make_pair(5, 3));  // put back
@@ -171,10 +171,7 @@ TEST(InputField, FieldShowsTheTextBeingEdited) {
   Edit(pc, "");
   ASSERT_GE(pc.host.frames.size(), 3u);
   const auto cells = [](const std::array<uint8_t, pc::kScreenBytes>& frame) {
-    std::string s;
-    for (int c = kFieldColumn; c < kFieldColumn + kFieldWidth; ++c)
-      s += static_cast<char>(frame[((kFieldRow - 1) * 80 + c - 1) * 2]);
-    return s;
+    return support::FrameRow(frame, kFieldRow).substr(kFieldColumn - 1, kFieldWidth);
   };
   EXPECT_EQ(cells(pc.host.frames[0]), Squares(12));
   EXPECT_EQ(cells(pc.host.frames[1]), "a" + Squares(11));
