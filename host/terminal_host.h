@@ -33,6 +33,7 @@ class TerminalHost : public pc::HostPort {
   // pc::ProgramEnd{129} when the terminal has gone (end of input). After SIGTSTP it puts the
   // terminal back and stops; continued, it takes the terminal up again and redraws it all.
   void Service(pc::Machine& m, int waitMs) override;
+  void WaitForInput(pc::Machine& m, int ms) override;
   void SpeakerChanged(pc::Machine& m) override;
 
   // Throws away what the terminal still holds unread, puts the terminal back (cooked mode, main
@@ -96,6 +97,7 @@ class TerminalHost : public pc::HostPort {
   uint64_t lastActivityMs_ = 0;
   uint64_t lastBellMs_ = 0;
   bool rang_ = false;
+  bool selfPaced_ = false;
 };
 
 }  // namespace host

@@ -20,4 +20,6 @@ void WaitMs(Machine& m, unsigned n) {
   }
 }
 
+void WaitForInput(Machine& m, unsigned ms) { m.host->WaitForInput(m, static_cast<int>(ms)); }
+
 }  // namespace pc
