@@ -8,14 +8,13 @@
 #include "apply/role_selector.h"
 #include "art/images.h"
 #include "kit/console.h"
+#include "kit/mouse_driver.h"
 #include "kit/pipe_text.h"
 #include "kit/program_end.h"
 #include "kit/saved_screens.h"
 #include "kit/screen_image.h"
 #include "kit/slide_in.h"
 #include "kit/video_detect.h"
-#include "pc/mouse.h"
-#include "pc/regs.h"
 
 namespace apply {
 namespace {
@@ -34,20 +33,12 @@ struct FormState {
   kit::CountedString<255> fileStem;
 };
 
-// A driver is there when its interrupt vector is set; this PC has no bare IRET to point at.
-bool MouseDriverInstalled(const pc::Machine& m) {
-  return pc::Peek16(m, pc::kMouseVector) != 0 || pc::Peek16(m, pc::kMouseVector + 2) != 0;
-}
-
 void StartUp(FormState& s, pc::Machine& m) {
   kit::InitConsole(s.con, m);
   kit::DetectVideo(m, s.video);
   s.video.zeroShapeHidesCursor = true;
-  if (MouseDriverInstalled(m)) {
-    pc::Regs r{};
-    r.ax(0);  // reset; the answer does not matter, the form never uses the mouse
-    pc::Int33(m, r);
-  }
+  // The form never uses the mouse; a driver is only reset, and its answer does not matter.
+  if (kit::MouseVectorSet(s.con)) kit::MouseReset(s.con);
   kit::InitScreenSlots(s.con, s.slots);
   s.con.breakCheck = false;  // Ctrl-Break arrives as a key byte 3 and is dropped
 }

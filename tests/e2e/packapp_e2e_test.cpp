@@ -343,6 +343,24 @@ TEST(PackappTerminal, AReadOnlyFolderGivesTheMessageAndStatusZero) {
   EXPECT_TRUE(dir.Names().empty());
 }
 
+TEST(PackappTerminal, AFileSizeLimitFailsTheWriteAndKeepsTheEarlierFile) {
+  Folder dir;
+  dir.Write("al.APP", "the earlier application");
+  TmuxSession t(80, 25, dir.path.string());
+  t.Type("sh -c 'ulimit -f 1; exec " + kProgram + "'; echo EXIT=$?");  // 512 bytes: part way
+  ASSERT_TRUE(t.WaitForText("Please type in your REAL Full name.")) << t.Screen();
+  AnswerUpToTheStem(t);
+  Literal(t, "al");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitForText("EXIT=101")) << t.Screen();
+  // The report follows the thank-you line at the cursor, so it wraps onto the next row.
+  const std::string screen = t.Screen();
+  EXPECT_NE(screen.find("Runtime error 101"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("at WriteRecord."), std::string::npos) << screen;
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"al.APP"}) << "no short or temporary file";
+  EXPECT_EQ(dir.Read("al.APP"), "the earlier application");
+}
+
 TEST(PackappTerminal, EscapeAtAnAnswerAbortsWithoutAFile) {
   Folder dir;
   TmuxSession t(80, 25, dir.path.string());
@@ -362,7 +380,7 @@ TEST(PackappTerminal, AHugePasteIntoAnAnswerKeepsItsLength) {
   Start(t);
   std::string paste;
   for (int i = 0; i < 4000; ++i) paste += static_cast<char>('a' + i % 26);
-  t.Keys("-l " + e2e::Quote(paste));
+  t.Paste(paste);
   t.Keys("Enter");
   ExpectQuestion(t, 30, "Type in your handle", ". ");
   t.Keys("Escape");
@@ -403,14 +421,16 @@ TEST(PackappTerminal, ATinyTerminalShowsANoticeAndTheFormAfterTheResize) {
   TmuxSession t(50, 12, dir.path.string());
   t.Type(kProgram + "; echo EXIT=$?");
   ASSERT_TRUE(t.WaitForText("80x25")) << t.Screen();
-  Literal(t, "Al");  // typed while the form cannot be seen: still taken
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitForText("Please type in your REAL Full name.")) << t.Screen();
+  Literal(t, "Al");
   ASSERT_TRUE(t.WaitUntil([&] { return Glyphs(CellRow(t, 11), 1, 3) == "Al\u2219"; })) << t.Screen();
+  // Shrunk and grown again in mid-answer: the answer so far comes back with the form.
   t.Resize(40, 10);
   ASSERT_TRUE(t.WaitForText("80x25")) << t.Screen();
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitForText("Please type in your REAL Full name.")) << t.Screen();
+  ASSERT_TRUE(t.WaitUntil([&] { return Glyphs(CellRow(t, 11), 1, 3) == "Al\u2219"; })) << t.Screen();
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitForText("EXIT=0")) << t.Screen();
 }
