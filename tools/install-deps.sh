@@ -9,6 +9,7 @@ packages=(
   tmux time
   clang libclang-rt-14-dev
   libvterm-dev
+  console-data libpng-dev zlib1g-dev
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "viewer/file_display.h"
+#include "viewer/packshot_picture.h"
 
 #ifndef PACK_VERSION
 #define PACK_VERSION "0"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: packshot [--raw] [--closing] [--screen] [--dump] [--color[=WHEN]] FILE\n"
+    "       packshot [--raw] [--closing] [--screen] [--ice|--no-ice] [--9px|--8px] --png OUT.png FILE\n"
+    "       packshot --sauce FILE\n"
     "Shows an ANSI file on a fresh 80x25 PC screen exactly as packview shows it, and prints\n"
     "the rows that scrolled off the top and then the final screen. FILE - reads standard input.\n"
     "\n"
@@ -34,11 +37,18 @@ constexpr const char* kUsage =
     "  --dump         write the 4000 screen bytes (character, attribute), the cursor's\n"
     "                 column and row (1-based) and the current attribute: 4003 bytes\n"
     "  --color=WHEN   auto (default), always or never; NO_COLOR turns auto off\n"
+    "  --png OUT.png  draw the rows it would print into a PNG picture instead (VGA font, 8x16\n"
+    "                 cells; at most 10000 rows, a longer file is refused); --png=OUT.png too\n"
+    "  --ice          in the picture, attribute bit 7 is a bright background, not blinking\n"
+    "  --9px          in the picture, cells are 9 pixels wide, as the VGA draws them\n"
+    "  --no-ice, --8px  the opposite; without either, the file's SAUCE record decides\n"
+    "  --sauce        print the file's SAUCE record (title, author, flags, comments...)\n"
     "  --help         this text\n"
     "  --version      the version\n";
 
 struct Options {
-  bool raw, closing, screenOnly, dump;
+  bool raw, closing, screenOnly, dump, png, sauce;
+  viewer::PictureRequest picture;
   std::string colour = "auto";
   std::string file;
   bool haveFile;
@@ -85,7 +95,7 @@ int UsageError(const char* message, std::string_view what) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv, std::string& file) {
   Options o{};
   bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
@@ -106,6 +116,17 @@ int main(int argc, char** argv) {
       o.screenOnly = true;
     } else if (!optionsEnd && a == "--dump") {
       o.dump = true;
+    } else if (!optionsEnd && (a == "--png" || StartsWith(a, "--png="))) {
+      if (a == "--png" && i + 1 == argc) return UsageError("--png needs the picture's file name", "");
+      o.picture.out = a == "--png" ? std::string(argv[++i]) : std::string(a.substr(6));
+      if (o.picture.out.empty()) return UsageError("--png needs the picture's file name", "");
+      o.png = true;
+    } else if (!optionsEnd && (a == "--ice" || a == "--no-ice")) {
+      o.picture.ice = a == "--ice" ? viewer::Choice::kOn : viewer::Choice::kOff;
+    } else if (!optionsEnd && (a == "--9px" || a == "--8px")) {
+      o.picture.nineDots = a == "--9px" ? viewer::Choice::kOn : viewer::Choice::kOff;
+    } else if (!optionsEnd && a == "--sauce") {
+      o.sauce = true;
     } else if (!optionsEnd && (a == "--color" || a == "--colour")) {
       o.colour = "always";
     } else if (!optionsEnd && (StartsWith(a, "--color=") || StartsWith(a, "--colour="))) {
@@ -122,9 +143,12 @@ int main(int argc, char** argv) {
     }
   }
   if (!o.haveFile) return UsageError("no FILE given", "");
+  if (o.dump + o.png + o.sauce > 1) return UsageError("choose one of --dump, --png and --sauce", "");
+  if (o.sauce) return viewer::PrintSauce(o.file);
+  o.picture.file = file = o.file;
 
   Transcript transcript{};
-  if (!o.dump) {
+  if (!o.dump && !o.png) {
     const char* noColour = std::getenv("NO_COLOR");
     const bool wanted = o.colour == "always" ||
                         (o.colour == "auto" && host::StandardOutputIsTerminal() && !(noColour && *noColour));
@@ -149,9 +173,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "packshot: %s: %s\n", o.file.c_str(), DosErrorText(error));
     return 1;
   }
+  viewer::PictureRows picture{};
   if (!o.dump && !o.screenOnly) {
-    con.scrollListener = RowLeaving;
-    con.scrollContext = &transcript;
+    con.scrollListener = o.png ? viewer::CollectLeavingRow : RowLeaving;
+    con.scrollContext = o.png ? static_cast<void*>(&picture) : &transcript;
   }
 
   if (o.raw) {
@@ -178,6 +203,7 @@ int main(int argc, char** argv) {
   con.scrollListener = nullptr;
 
   const uint8_t* screen = pc::SegmentBytes(*m, pc::VisibleSegment(*m));
+  if (o.png) return viewer::WritePicture(o.picture, picture, screen, o.screenOnly);
   if (o.dump) {
     uint8_t tail[3] = {static_cast<uint8_t>(kit::CursorColumn(con)), static_cast<uint8_t>(kit::CursorRow(con)),
                        con.attribute};
@@ -194,4 +220,16 @@ int main(int argc, char** argv) {
     Flush(transcript);
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  std::string file;
+  try {
+    return Run(argc, argv, file);
+  } catch (const viewer::PictureTooTall&) {
+    // Stopped as soon as the rows pass the limit, long before the whole file is read.
+    std::fprintf(stderr, "packshot: %s: the picture would be more than %d rows high; --png draws at most %d\n",
+                 file.c_str(), viewer::kPictureRowLimit, viewer::kPictureRowLimit);
+    return 1;
+  }
 }
