@@ -1,6 +1,7 @@
 #include "host/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,7 +101,6 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint3
   bool ok = EncodePng(job);
   std::string why = job.message;
   if (ok && std::fflush(job.file) != 0) ok = false, why = std::strerror(errno);
-  if (ok && fsync(fileno(job.file)) != 0 && errno != EINVAL) ok = false, why = std::strerror(errno);
   if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);
   // mkstemp makes the file private; a picture is read like any other file the user makes.
   if (ok) {
