@@ -12,7 +12,9 @@ bin="$build/bin"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bin/make_art" "$work/all.ans" 1
-head -c 312000 "$work/all.ans" > "$work/long.ans"
+# One piece after another, without the Ctrl-Z that would end the text after the first.
+tr -d '\032' < "$work/all.ans" > "$work/pieces.ans"
+head -c 103000 "$work/pieces.ans" > "$work/long.ans"
 
 # Best of five wall-clock runs, in milliseconds.
 best_ms() {
