@@ -35,7 +35,7 @@ deb:
 	@tools/make-deb.sh build-deb
 
 demo-picture: all
-	$(BUILD)/bin/packshot --png docs/demo.png demo/VORNAX.ANS
+	$(BUILD)/bin/packshot --9px --png docs/demo.png demo/NITECITY.ANS
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-deb
