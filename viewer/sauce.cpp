@@ -155,6 +155,8 @@ std::vector<std::string> DescribeSauce(const Sauce& s) {
     const std::string date = SauceText(Field(s, kDate, 8));
     if (IsDate(date))
       out.push_back(Line("Date", date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2)));
+    else if (!Has(s, kDate, 8))
+      out.push_back(Line("Date", date + " (cut short)"));
     else
       out.push_back(Line("Date", date.empty() ? "(none)" : date + " (not a date)"));
   }
