@@ -87,6 +87,19 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint3
     return true;
   }
 
+  // A device, a FIFO or a socket is written to where it is: renaming a file onto it would
+  // replace the node itself (/dev/null, for one).
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(error, "is a directory");
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    job.file = std::fopen(path.c_str(), "wb");
+    if (!job.file) return Fail(error, std::strerror(errno));
+    bool ok = EncodePng(job);
+    std::string why = job.message;
+    if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);
+    return ok ? true : Fail(error, why.empty() ? "cannot be written" : why);
+  }
+
   // Beside the target, so the rename stays within one file system and is atomic.
   std::string temp = path + ".XXXXXX";
   const int fd = mkstemp(temp.data());

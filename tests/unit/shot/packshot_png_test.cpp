@@ -2,6 +2,7 @@
 // libpng and compared pixel by pixel with pictures drawn here from the font file, the dump and
 // the text output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +205,24 @@ TEST_F(PackshotPng, AFailedWriteLeavesNoHalfPicture) {
   const Result noDir = Shell(Cmd("--png " + Quote(Out("no/such/dir.png")) + " " + Quote(scene) + " 2>&1"));
   EXPECT_EQ(noDir.status, 1);
   EXPECT_NE(noDir.out.find("dir.png: "), std::string::npos) << noDir.out;
+}
+
+TEST_F(PackshotPng, DevicesAndFifosAreWrittenWhereTheyAre) {
+  const std::string scene = ArtFiles().back();
+  // Renaming a finished picture onto /dev/null would replace the device itself.
+  EXPECT_EQ(Shell(Cmd("--png /dev/null " + Quote(scene))).status, 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  const std::string fifo = Out("fifo"), copy = Out("copy.png"), byName = Out("name.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(Shell("cat " + Quote(fifo) + " > " + Quote(copy) + " & " + Cmd("--png " + Quote(fifo) + " " + Quote(scene)) +
+                  "; wait").status,
+            0);
+  ASSERT_EQ(Shell(Cmd("--png " + Quote(byName) + " " + Quote(scene))).status, 0);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(ReadAll(copy), ReadAll(byName));
+  const Result dir = Shell(Cmd("--png " + Quote(dir_.string()) + " " + Quote(scene) + " 2>&1"));
+  EXPECT_EQ(dir.status, 1);
+  EXPECT_NE(dir.out.find("is a directory"), std::string::npos) << dir.out;
 }
 
 TEST_F(PackshotPng, UsageErrors) {
