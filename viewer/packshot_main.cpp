@@ -228,8 +228,7 @@ int main(int argc, char** argv) {
     return Run(argc, argv, file);
   } catch (const viewer::PictureTooTall&) {
     // Stopped as soon as the rows pass the limit, long before the whole file is read.
-    std::fprintf(stderr, "packshot: %s: the picture would be more than %d rows high; --png draws at most %d\n",
-                 file.c_str(), viewer::kPictureRowLimit, viewer::kPictureRowLimit);
+    viewer::ReportTooTall(file);
     return 1;
   }
 }

@@ -41,8 +41,7 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
   try {
     AddPictureRows(rows, screen, last);
   } catch (const PictureTooTall&) {
-    std::fprintf(stderr, "packshot: %s: the picture would be more than %d rows high; --png draws at most %d\n",
-                 request.file.c_str(), kPictureRowLimit, kPictureRowLimit);
+    ReportTooTall(request.file);
     return 1;
   }
 
@@ -68,6 +67,11 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
     return 1;
   }
   return 0;
+}
+
+void ReportTooTall(const std::string& file) {
+  std::fprintf(stderr, "packshot: %s: the picture would be more than %d rows high; --png draws at most %d\n",
+               file.c_str(), kPictureRowLimit, kPictureRowLimit);
 }
 
 int PrintSauce(const std::string& file) {

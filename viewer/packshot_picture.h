@@ -22,6 +22,9 @@ struct PictureRequest {
 // error goes to standard error; the status is packshot's.
 int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly);
 
+// The one line that refuses a picture past kPictureRowLimit rows.
+void ReportTooTall(const std::string& file);
+
 // Prints the SAUCE record of `file` ("-" standard input), or "no SAUCE record". Status 0, or 1
 // when the file cannot be read.
 int PrintSauce(const std::string& file);
