@@ -11,7 +11,7 @@
 #include "bench/art_generator.h"
 #include "host/headless_host.h"
 #include "host/png_file.h"
-#include "host/renderer.h"
+#include "pc/palette.h"
 #include "kit/console.h"
 #include "pc/machine.h"
 #include "viewer/cell_picture.h"
@@ -66,7 +66,7 @@ std::string PicturePath() { return "/tmp/picture_bench_" + std::to_string(getpid
 void Write(const viewer::PictureRows& rows, bool nineDots, const std::string& path) {
   Drawing d{&rows, {false, nineDots}};
   uint32_t palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = host::VgaColour(i);
+  for (int i = 0; i < 16; ++i) palette[i] = pc::VgaColour(i);
   std::string error;
   if (!host::WriteIndexedPng(path, viewer::PictureWidth(d.look), rows.rows * viewer::kGlyphLines, palette, 16,
                              DrawLine, &d, error))

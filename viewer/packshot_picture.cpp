@@ -4,10 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "host/cp437.h"
+#include "pc/cp437.h"
 #include "host/file_tail.h"
 #include "host/png_file.h"
 #include "host/renderer.h"
+#include "pc/palette.h"
 #include "pc/dos.h"
 #include "viewer/cell_picture.h"
 #include "viewer/sauce.h"
@@ -59,7 +60,7 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
   drawing.look.nineDots = request.nineDots == Choice::kFromSauce ? fromSauce.nineDots : request.nineDots == Choice::kOn;
 
   uint32_t palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = host::VgaColour(i);
+  for (int i = 0; i < 16; ++i) palette[i] = pc::VgaColour(i);
   std::string error;
   if (!host::WriteIndexedPng(request.out, PictureWidth(drawing.look), rows.rows * kGlyphLines, palette, 16, DrawLine,
                              &drawing, error)) {
@@ -84,7 +85,7 @@ int PrintSauce(const std::string& file) {
   // Field bytes are code page 437: shown as their glyphs, so none reaches the terminal raw.
   std::string text;
   for (const std::string& line : DescribeSauce(FindSauce(tail))) {
-    for (char c : line) host::AppendGlyph(static_cast<uint8_t>(c), text);
+    for (char c : line) pc::AppendGlyph(static_cast<uint8_t>(c), text);
     text += '\n';
   }
   std::fwrite(text.data(), 1, text.size(), stdout);

@@ -21,11 +21,11 @@ cmake --build "$build" --target device_fuzz image_fuzz sauce_fuzz
 # Seeds: the hand-made fixtures, a slice of generated art, and the edge sequences.
 corpus="$build/fuzz-corpus"
 mkdir -p "$corpus/device" "$corpus/image" "$corpus/sauce"
-cp "$here"/tests/unit/ansi/data/* "$corpus/device/"
+cp "$here"/tests/unit/viewer/data/* "$corpus/device/"
 printf '\x00\x1b[1;31;44mA\x1b[5;10H\x1b[s\x1b[u\x1b[2J\x1b[K\x1b[?25l\x1b\x1b[0m' > "$corpus/device/edges"
 printf '\x1b[256A\x1b[65535m\x1b[0;1;30m\xf9\xc4\r\n\x07\x08\x0c\t' > "$corpus/device/more"
 printf '\x0f\x10Hello\x18\x19\x05\x1a\x03\xdb\x1b' > "$corpus/image/seed"
-cp "$here"/tests/unit/shot/data/*.ANS "$here"/demo/*.ANS "$corpus/sauce/"
+cp "$here"/tests/unit/viewer/data/SCENE.ANS "$here"/demo/*.ANS "$corpus/sauce/"
 zcat /usr/share/consolefonts/default8x16.psf.gz > "$corpus/sauce/font.psf" 2>/dev/null || true
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -116,7 +116,7 @@ std::vector<std::string> ArtFiles() {
   for (const auto& e : fs::directory_iterator(fs::path(PACK_SOURCE_DIR) / "demo"))
     if (e.path().extension() == ".ANS") files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
-  files.push_back(std::string(PACK_SOURCE_DIR) + "/tests/unit/shot/data/SCENE.ANS");
+  files.push_back(std::string(PACK_TEST_DIR) + "/data/SCENE.ANS");
   return files;
 }
 

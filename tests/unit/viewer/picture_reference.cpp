@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "host/cp437.h"
+#include "pc/cp437.h"
 
 namespace shot_test {
 namespace {
@@ -112,7 +112,7 @@ std::vector<Row> RowsOfText(const std::string& text, bool trailingKnown) {
       at = end + 1;
     } else {
       uint8_t ch = 0;
-      host::UnicodeToCp437(NextUtf8(text, at), ch);
+      pc::UnicodeToCp437(NextUtf8(text, at), ch);
       if (x < 80) row[x++] = {ch, attribute, true};
     }
   }

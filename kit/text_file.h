@@ -1,5 +1,5 @@
-// DOS services as the programs use them: text files, the record file, the held I/O error,
-// environment, running a program, directory search and program end.
+// Text files as the programs read them: lines of bytes ending in CR LF (or a lone CR), the data
+// ending at the physical end or at a Ctrl-Z.
 #pragma once
 
 #include <array>
@@ -9,15 +9,19 @@
 
 #include "kit/console.h"
 #include "kit/counted_string.h"
+#include "kit/io_result.h"
+#include "pc/file_handle.h"
 
 namespace kit {
 
+// Move-only: it owns its handle, which is closed when the file is dropped unclosed.
 struct TextFile {
-  bool open;
-  int handle;
+  pc::FileHandle handle;
   size_t position, fill;  // within buffer
   bool atEnd;             // physical end reached
   std::array<uint8_t, 16384> buffer;
+
+  bool open() const { return handle.Valid(); }
 };
 
 // Opens an existing file for reading as text. A file whose opening failed reads as empty, and
@@ -32,28 +36,5 @@ void ReadText(Console& con, TextFile& file, CountedString<255>& piece, size_t n,
 // Skips past the next CR and one LF behind it.
 void NextLine(Console& con, TextFile& file, IoCheck check);
 void CloseText(Console& con, TextFile& file, IoCheck check);
-
-struct RecordFile {
-  bool open;
-  int handle;
-  uint16_t size;
-};
-
-// Creates or replaces the file; the replaced file stays whole until CloseRecordFile succeeds, and
-// survives when a write fails or the program ends before the close.
-void CreateRecordFile(Console& con, RecordFile& file, std::string_view name, uint16_t size,
-                      IoCheck check);
-void WriteRecord(Console& con, RecordFile& file, const uint8_t* record, IoCheck check);
-void CloseRecordFile(Console& con, RecordFile& file, IoCheck check);
-
-// The held error, which fetching clears. While one is held, every file operation and
-// ConsoleOutput does nothing; one under the automatic check reports it as a run-time error.
-uint16_t IoResult(Console& con);
-
-CountedString<255> GetEnvVar(std::string_view name);
-void RunProgram(Console& con, std::string_view program, std::string_view tail);
-uint16_t FindFirstEntry(Console& con, std::string_view name, uint8_t attributeMask);
-
-[[noreturn]] void EndProgram(int code);
 
 }  // namespace kit

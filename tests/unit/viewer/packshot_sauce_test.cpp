@@ -34,7 +34,7 @@ Result Shell(const std::string& command) {
   return r;
 }
 
-std::string Scene() { return std::string(PACK_SOURCE_DIR) + "/tests/unit/shot/data/SCENE.ANS"; }
+std::string Scene() { return std::string(PACK_TEST_DIR) + "/data/SCENE.ANS"; }
 
 std::string ReadAll(const std::string& p) {
   std::ifstream in(p, std::ios::binary);

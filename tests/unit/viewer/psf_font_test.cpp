@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/cp437.h"
+#include "pc/cp437.h"
 #include "psf_font.h"
 
 namespace {
@@ -92,7 +92,7 @@ TEST(PsfFont, TheCarriedFontIsInCodePage437Order) {
   // Every glyph lists the character the terminal shows for its byte; the blanks (00h, FFh) are
   // drawn as spaces there, so any space-like character is theirs.
   for (int ch = 1; ch < 255; ++ch) {
-    const char32_t u = host::Cp437ToUnicode(static_cast<uint8_t>(ch));
+    const char32_t u = pc::Cp437ToUnicode(static_cast<uint8_t>(ch));
     bool listed = false;
     for (char32_t v : f.unicode[ch]) listed |= v == u;
     EXPECT_TRUE(listed) << std::hex << ch << " should show U+" << static_cast<uint32_t>(u);
