@@ -53,6 +53,10 @@ bool ReadFileTail(const std::string& path, size_t maxBytes, bool mayConsume, std
   tail.clear();
   seekable = false;
   const bool standardInput = path == "-";
+  // A FIFO that was read already would wait for a new writer on opening: only a file that can
+  // seek is opened a second time.
+  struct stat named {};
+  if (!standardInput && !mayConsume && (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))) return true;
   const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(error, errno);
   struct stat st {};

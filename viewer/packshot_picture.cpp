@@ -1,6 +1,8 @@
 #include "viewer/packshot_picture.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -8,8 +10,8 @@
 #include "host/file_tail.h"
 #include "host/png_file.h"
 #include "host/renderer.h"
+#include "host/shown_text.h"
 #include "pc/palette.h"
-#include "pc/dos.h"
 #include "viewer/cell_picture.h"
 #include "viewer/sauce.h"
 
@@ -28,8 +30,6 @@ void DrawLine(void* context, int y, uint8_t* line) {
   DrawCellLine(d.rows->cells.data() + static_cast<size_t>(y / kGlyphLines) * kRowBytes, y % kGlyphLines, d.look,
                line);
 }
-
-std::string HostName(const std::string& file) { return file == "-" ? file : pc::ResolveDosName(file); }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
   if (request.ice == Choice::kFromSauce || request.nineDots == Choice::kFromSauce) {
     std::string tail, error;
     bool seekable = false;
-    if (host::ReadFileTail(HostName(request.file), kSauceTailBytes, false, tail, seekable, error))
+    if (host::ReadFileTail(request.file, kSauceTailBytes, false, tail, seekable, error))
       fromSauce = SauceLookOf(FindSauce(tail));
   }
   Drawing drawing{&rows, {}};
@@ -64,7 +64,7 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
   std::string error;
   if (!host::WriteIndexedPng(request.out, PictureWidth(drawing.look), rows.rows * kGlyphLines, palette, 16, DrawLine,
                              &drawing, error)) {
-    std::fprintf(stderr, "packshot: %s: %s\n", request.out.c_str(), error.c_str());
+    std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(request.out).c_str(), error.c_str());
     return 1;
   }
   return 0;
@@ -72,14 +72,14 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
 
 void ReportTooTall(const std::string& file) {
   std::fprintf(stderr, "packshot: %s: the picture would be more than %d rows high; --png draws at most %d\n",
-               file.c_str(), kPictureRowLimit, kPictureRowLimit);
+               host::ShownText(file).c_str(), kPictureRowLimit, kPictureRowLimit);
 }
 
 int PrintSauce(const std::string& file) {
   std::string tail, error;
   bool seekable = false;
-  if (!host::ReadFileTail(HostName(file), kSauceTailBytes, true, tail, seekable, error)) {
-    std::fprintf(stderr, "packshot: %s: %s\n", file.c_str(), error.c_str());
+  if (!host::ReadFileTail(file, kSauceTailBytes, true, tail, seekable, error)) {
+    std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(file).c_str(), error.c_str());
     return 1;
   }
   // Field bytes are code page 437: shown as their glyphs, so none reaches the terminal raw.
@@ -88,8 +88,11 @@ int PrintSauce(const std::string& file) {
     for (char c : line) pc::AppendGlyph(static_cast<uint8_t>(c), text);
     text += '\n';
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "packshot: write error: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace viewer

@@ -207,7 +207,7 @@ TEST_F(PackshotPng, AFailedWriteLeavesNoHalfPicture) {
   EXPECT_NE(noDir.out.find("dir.png: "), std::string::npos) << noDir.out;
 }
 
-TEST_F(PackshotPng, DevicesAndFifosAreWrittenWhereTheyAre) {
+TEST_F(PackshotPng, DevicesAndFifosAreWrittenWhereTheyAreAndFifosReadOnce) {
   const std::string scene = ArtFiles().back();
   // Renaming a finished picture onto /dev/null would replace the device itself.
   EXPECT_EQ(Shell(Cmd("--png /dev/null " + Quote(scene))).status, 0);
@@ -220,6 +220,17 @@ TEST_F(PackshotPng, DevicesAndFifosAreWrittenWhereTheyAre) {
   ASSERT_EQ(Shell(Cmd("--png " + Quote(byName) + " " + Quote(scene))).status, 0);
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(ReadAll(copy), ReadAll(byName));
+  // Read from a FIFO, the art is read once: the record is not looked for a second time there
+  // (opening the FIFO again would wait for a writer that never comes).
+  const std::string art = Out("art.fifo"), fromFifo = Out("fifo.png");
+  ASSERT_EQ(mkfifo(art.c_str(), 0600), 0);
+  EXPECT_EQ(Shell("cat " + Quote(scene) + " > " + Quote(art) + " & timeout 20 " +
+                  Cmd("--png " + Quote(fromFifo) + " " + Quote(art)) + "; status=$?; wait; exit $status")
+                .status,
+            0);
+  Image picture{};
+  ASSERT_TRUE(ReadPng(fromFifo, picture));
+  EXPECT_EQ(picture.width, 640);
   const Result dir = Shell(Cmd("--png " + Quote(dir_.string()) + " " + Quote(scene) + " 2>&1"));
   EXPECT_EQ(dir.status, 1);
   EXPECT_NE(dir.out.find("is a directory"), std::string::npos) << dir.out;
