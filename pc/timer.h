@@ -8,5 +8,8 @@ namespace pc {
 uint64_t NowMs(Machine& m);
 // Lets n milliseconds pass; input that arrives meanwhile goes into the key buffer.
 void WaitMs(Machine& m, unsigned n);
+// The pause of a polling loop that found nothing: about ms milliseconds, ended at once by input,
+// so a program that waits by polling costs next to no processor time.
+void WaitForInput(Machine& m, unsigned ms);
 
 }  // namespace pc
