@@ -9,6 +9,7 @@
 
 #include "kit/console.h"
 #include "kit/counted_string.h"
+#include "pc/dos.h"
 
 namespace kit {
 
@@ -53,6 +54,16 @@ uint16_t IoResult(Console& con);
 CountedString<255> GetEnvVar(std::string_view name);
 void RunProgram(Console& con, std::string_view program, std::string_view tail);
 uint16_t FindFirstEntry(Console& con, std::string_view name, uint8_t attributeMask);
+
+// A directory search with what it found: the entry's whole name, attribute bits and size.
+struct SearchRec {
+  pc::DosSearch search;
+  pc::DosDirEntry entry;
+};
+// DOS find-first and find-next over the host's long names (no 79-character cut): 0 and the
+// entry in rec.entry, or the DOS error (18 when no more entries match).
+uint16_t FindFirst(Console& con, std::string_view name, uint8_t attributeMask, SearchRec& rec);
+uint16_t FindNext(Console& con, SearchRec& rec);
 
 [[noreturn]] void EndProgram(int code);
 
