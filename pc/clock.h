@@ -37,5 +37,13 @@ inline void SnowSafeStore(Machine& m, uint8_t* cell, uint8_t ch, uint8_t attribu
   cell[1] = attribute;
   EnableInterrupts(m);
 }
+// The matching load: one cell read from video memory under the same protocol.
+inline void SnowSafeLoad(Machine& m, const uint8_t* cell, uint8_t& ch, uint8_t& attribute) {
+  DisableInterrupts(m);
+  WaitRetraceStart(m);
+  ch = cell[0];
+  attribute = cell[1];
+  EnableInterrupts(m);
+}
 
 }  // namespace pc
