@@ -151,13 +151,17 @@ uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle) {
   handle = -1;
   const std::string path = ResolveDosName(name);
   if (path.empty()) return kDosFileNotFound;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO with no writer would otherwise hold the open (and the whole
+  // program) until someone writes to it. Reads then wait as usual; such a FIFO reads as empty.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT ? MissingError(path) : DosErrorFromErrno(errno);
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
     return kDosAccessDenied;
   }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   m.files.open.push_back(FileTable::Entry{fd, {}, {}});
   handle = fd;
   return kDosOk;

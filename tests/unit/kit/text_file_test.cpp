@@ -2,6 +2,8 @@
 // check.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -178,6 +180,17 @@ TEST(TextFile, AHeldErrorMeetsTheAutomaticCheckAtTheNextCheckedOperation) {
     EXPECT_EQ(EndCode([&] { kit::ConsoleWrite(p.con, "text"); }), 2);
     EXPECT_EQ(p.Row(1), "Runtime error 2 at ConsoleOutput.");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextFile, AFifoWithoutAWriterOpensAtOnceAndReadsAsEmpty) {
+  kit_test::ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0644), 0);
+  kit_test::Pc p;
+  EXPECT_TRUE(ReadLines(p, dir / "pipe").empty());  // an open that waited would hang here
 }
 
 }  // namespace
