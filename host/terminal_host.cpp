@@ -25,6 +25,7 @@ constexpr uint64_t kIdleAfterMs = 50;
 // ...and from then on each of its polls blocks this long, so waiting costs no processor time.
 constexpr int kIdlePollMs = 4;
 constexpr uint64_t kBellGapMs = 100;
+constexpr unsigned kPollsPerClockRead = 64;
 constexpr int kEndOfInput = 129;
 
 constexpr int kCaughtSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGCONT};
@@ -265,6 +266,11 @@ bool TerminalHost::Deliver(pc::Machine& m) {
 void TerminalHost::Service(pc::Machine& m, int waitMs) {
   if (left_) return;
   if (gone_ || ended_) throw pc::ProgramEnd{kEndOfInput};
+  // A program testing for a key after every character it shows comes here millions of times a
+  // second; reading the clock each time costs more than the showing. Only every so many calls
+  // that may not block look further; the rest take no time at all.
+  if (waitMs == 0 && pendingKeys_.empty() && ++quickPolls_ < kPollsPerClockRead) return;
+  quickPolls_ = 0;
   uint64_t now = NowMs();
   const bool delivered = !pendingKeys_.empty() && Deliver(m);
   const bool wasIdle = waitMs == 0 && now - lastActivityMs_ >= kIdleAfterMs;

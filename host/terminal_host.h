@@ -80,6 +80,7 @@ class TerminalHost : public pc::HostPort {
   uint64_t lastActivityMs_ = 0;
   uint64_t lastBellMs_ = 0;
   bool rang_ = false;
+  unsigned quickPolls_ = 0;  // calls that did not block since the clock was last read
 };
 
 }  // namespace host
