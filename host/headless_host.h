@@ -16,6 +16,7 @@ class HeadlessHost : public pc::HostPort {
  public:
   uint64_t NowMs() override { return clock_; }
   void Service(pc::Machine& m, int waitMs) override;
+  void WaitForInput(pc::Machine&, int) override { throw NoInput{}; }
   void SpeakerChanged(pc::Machine&) override {}
 
  private:

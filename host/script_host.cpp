@@ -114,6 +114,19 @@ void ScriptHost::Service(pc::Machine& m, int waitMs) {
   DeliverDue(m, false);
 }
 
+void ScriptHost::WaitForInput(pc::Machine& m, int ms) {
+  RecordFrame(m);
+  if (!NothingCanArrive(m)) {
+    idleWaitedMs_ = 0;
+  } else if ((idleWaitedMs_ += static_cast<uint64_t>(ms)) > idleWaitLimitMs) {
+    throw ScriptExhausted{"the program kept waiting for input after the script ran out"};
+  }
+  const uint64_t until = clock_ + static_cast<uint64_t>(ms > 0 ? ms : 0);
+  const uint64_t next = NextTimedAfterNow();
+  clock_ = next < until ? next : until;
+  DeliverDue(m, false);
+}
+
 void ScriptHost::SpeakerChanged(pc::Machine& m) {
   tones.push_back(Tone{clock_, static_cast<uint16_t>(m.toneOn ? m.toneHz : 0)});
 }

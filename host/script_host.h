@@ -41,6 +41,9 @@ class ScriptHost : public pc::HostPort {
 
   uint64_t NowMs() override { return clock_; }
   void Service(pc::Machine& m, int waitMs) override;
+  // Virtual time passes (up to the next timed event); a program that idles this way for
+  // idleWaitLimitMs with nothing left that could still arrive counts as hung.
+  void WaitForInput(pc::Machine& m, int ms) override;
   void SpeakerChanged(pc::Machine& m) override;
 
   struct Tone {
@@ -55,6 +58,7 @@ class ScriptHost : public pc::HostPort {
   // How many input polls in a row may find nothing, with nothing left that could still arrive,
   // before the run counts as hung. Busy polls let virtual time pass: 1 ms per 1000 polls.
   uint64_t idlePollLimit = 5'000'000;
+  uint64_t idleWaitLimitMs = 60'000;
 
   static constexpr uint64_t kUntimed = ~uint64_t{0};
 
@@ -75,6 +79,7 @@ class ScriptHost : public pc::HostPort {
   std::deque<Event> events_;
   uint64_t clock_ = 0;
   uint64_t idlePolls_ = 0;
+  uint64_t idleWaitedMs_ = 0;
 };
 
 // Reading the screen back (the visible segment), 1-based column and row.

@@ -24,6 +24,8 @@ constexpr uint64_t kFrameMs = 8;
 constexpr uint64_t kIdleAfterMs = 50;
 // ...and from then on each of its polls blocks this long, so waiting costs no processor time.
 constexpr int kIdlePollMs = 4;
+// ...or, for a program that pauses its polls itself, each pause lasts this long.
+constexpr int kIdlePauseMs = 10;
 constexpr uint64_t kBellGapMs = 100;
 constexpr unsigned kPollsPerClockRead = 64;
 constexpr int kEndOfInput = 129;
@@ -273,13 +275,13 @@ void TerminalHost::Service(pc::Machine& m, int waitMs) {
   quickPolls_ = 0;
   uint64_t now = NowMs();
   const bool delivered = !pendingKeys_.empty() && Deliver(m);
-  const bool wasIdle = waitMs == 0 && now - lastActivityMs_ >= kIdleAfterMs;
+  const bool wasIdle = waitMs == 0 && !selfPaced_ && now - lastActivityMs_ >= kIdleAfterMs;
   // A busy loop looks at the terminal about once a millisecond, and draws every few.
   if (waitMs == 0 && !wasIdle && now < nextPollMs_) return;
   nextPollMs_ = now + 1;
   if (waitMs != 0 || wasIdle || now - lastPresentMs_ >= kFrameMs) Present(m, now);
   if (delivered) lastActivityMs_ = now;
-  const bool idle = waitMs == 0 && now - lastActivityMs_ >= kIdleAfterMs;
+  const bool idle = waitMs == 0 && !selfPaced_ && now - lastActivityMs_ >= kIdleAfterMs;
 
   int timeout = waitMs < 0 ? -1 : waitMs;
   if (idle) timeout = kIdlePollMs;
@@ -303,6 +305,15 @@ void TerminalHost::Service(pc::Machine& m, int waitMs) {
   FlushKeys(decoder_, now, events_);
   if (Deliver(m)) lastActivityMs_ = now;
   if (ended_) throw pc::ProgramEnd{kEndOfInput};
+}
+
+void TerminalHost::WaitForInput(pc::Machine& m, int ms) {
+  // A program that pauses its own polls needs no blocking in its other looks for input. Its
+  // pauses grow once nothing has happened for a while: each wake-up costs the processor more
+  // than the short pause saves in reaction, and input ends a pause at once anyway.
+  selfPaced_ = true;
+  const bool idle = NowMs() - lastActivityMs_ >= kIdleAfterMs;
+  Service(m, idle ? std::max(ms, kIdlePauseMs) : ms);
 }
 
 void TerminalHost::SpeakerChanged(pc::Machine& m) {

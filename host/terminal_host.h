@@ -31,6 +31,7 @@ class TerminalHost : public pc::HostPort {
   // Throws pc::ProgramEnd{128 + signal} after SIGTERM, SIGHUP, SIGINT or SIGQUIT, and
   // pc::ProgramEnd{129} when the terminal has gone (end of input).
   void Service(pc::Machine& m, int waitMs) override;
+  void WaitForInput(pc::Machine& m, int ms) override;
   void SpeakerChanged(pc::Machine& m) override;
 
   // Puts the terminal back (cooked mode, main screen, mouse off, cursor visible in its default
@@ -81,6 +82,7 @@ class TerminalHost : public pc::HostPort {
   uint64_t lastBellMs_ = 0;
   bool rang_ = false;
   unsigned quickPolls_ = 0;  // calls that did not block since the clock was last read
+  bool selfPaced_ = false;
 };
 
 }  // namespace host

@@ -16,6 +16,8 @@ void WaitUntilMs(Machine& m, uint64_t until) {
   }
 }
 
+void WaitForInput(Machine& m, unsigned ms) { m.host->WaitForInput(m, static_cast<int>(ms)); }
+
 void SpeakerOn(Machine& m, uint16_t hz) {
   m.toneOn = true;
   m.toneHz = hz;

@@ -11,6 +11,9 @@ void WaitMs(Machine& m, unsigned n);
 // Lets time pass until the clock reads at least until: a running deadline, so a caller pacing
 // many steps keeps its pace however long each step itself took.
 void WaitUntilMs(Machine& m, uint64_t until);
+// The pause of a polling loop that found nothing: about ms milliseconds, ended at once by input,
+// so a program that waits by polling costs next to no processor time.
+void WaitForInput(Machine& m, unsigned ms);
 
 void SpeakerOn(Machine& m, uint16_t hz);
 void SpeakerOff(Machine& m);

@@ -16,6 +16,11 @@ struct HostPort {
   // host may block for input: 0 = do not block, negative = until something arrives.
   // May throw ProgramEnd (a signal, the terminal closing).
   virtual void Service(Machine& m, int waitMs) = 0;
+  // A program that polls has found nothing and pauses for about ms milliseconds; input that
+  // arrives ends the pause at once. A host may lengthen the pause while nothing happens. Unlike
+  // a wait of fixed length, polling may go on for ever, so a host that knows no more input can
+  // come may end the run instead (ScriptExhausted and the like).
+  virtual void WaitForInput(Machine& m, int ms) { Service(m, ms); }
   // The speaker changed (m.toneOn, m.toneHz).
   virtual void SpeakerChanged(Machine& m) = 0;
 };

@@ -1,0 +1,59 @@
+// What the viewer tests share: a PC on the script host with its console and key reader started,
+// with or without a mouse driver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "host/script_host.h"
+#include "kit/console.h"
+#include "pc/machine.h"
+#include "pc/mouse.h"
+#include "viewer/key_reader.h"
+
+namespace viewer_test {
+
+// The script host, also noting the keyboard flags at every idle poll and every blocking read.
+class WatchedHost : public host::ScriptHost {
+ public:
+  std::vector<uint8_t> flagsAtIdlePoll;
+  std::vector<uint8_t> flagsAtBlockingRead;
+
+  void WaitForInput(pc::Machine& m, int ms) override {
+    flagsAtIdlePoll.push_back(m.low[pc::kBdaKeyFlags]);
+    ScriptHost::WaitForInput(m, ms);
+  }
+  void Service(pc::Machine& m, int waitMs) override {
+    if (waitMs < 0) flagsAtBlockingRead.push_back(m.low[pc::kBdaKeyFlags]);
+    ScriptHost::Service(m, waitMs);
+  }
+};
+
+enum class Mouse { Absent, Present };
+
+struct Pc {
+  WatchedHost host;
+  std::unique_ptr<pc::Machine> m = std::make_unique<pc::Machine>();
+  kit::Console con{};
+  viewer::KeyReader reader{};
+
+  explicit Pc(Mouse mouse = Mouse::Present) {
+    pc::PowerOn(*m, pc::Adapter::Vga, &host);
+    if (mouse == Mouse::Present) pc::InstallMouseDriver(*m);
+    kit::InitConsole(con, *m);
+    con.breakCheck = false;
+    viewer::InitKeyReader(con, reader);
+  }
+  viewer::KeyCode Read() { return viewer::ReadKeyCode(con, reader); }
+  uint8_t Flags() const { return m->low[pc::kBdaKeyFlags]; }
+  std::pair<int, int> Cursor() const {
+    int column = 0, row = 0;
+    host::CursorAt(*m, column, row);
+    return {column, row};
+  }
+};
+
+}  // namespace viewer_test
