@@ -10,17 +10,28 @@
 
 #include "host/script_host.h"
 #include "kit/console.h"
+#include "kit/video_detect.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
+#include "pc/keyboard.h"
+#include "viewer/input_field.h"
 #include "viewer/key_reader.h"
 
 namespace viewer_test {
 
-// The script host, also noting the keyboard flags at every idle poll and every blocking read.
+struct CursorSeen {
+  int column, row;
+  uint8_t top, bottom;  // scan lines
+  bool operator==(const CursorSeen&) const = default;
+};
+
+// The script host, also noting the keyboard flags at every idle poll and every blocking read,
+// and the cursor as the scripted user saw it just before each untimed event came in.
 class WatchedHost : public host::ScriptHost {
  public:
   std::vector<uint8_t> flagsAtIdlePoll;
   std::vector<uint8_t> flagsAtBlockingRead;
+  std::vector<CursorSeen> cursorAtInput;
 
   void WaitForInput(pc::Machine& m, int ms) override {
     flagsAtIdlePoll.push_back(m.low[pc::kBdaKeyFlags]);
@@ -28,6 +39,12 @@ class WatchedHost : public host::ScriptHost {
   }
   void Service(pc::Machine& m, int waitMs) override {
     if (waitMs < 0) flagsAtBlockingRead.push_back(m.low[pc::kBdaKeyFlags]);
+    if (waitMs == 0 && pc::KeyBufferEmpty(m) && !ScriptDone()) {
+      int column = 0, row = 0;
+      host::CursorAt(m, column, row);
+      cursorAtInput.push_back(CursorSeen{column, row, m.low[pc::kBdaCursorShape + 1],
+                                         m.low[pc::kBdaCursorShape]});
+    }
     ScriptHost::Service(m, waitMs);
   }
 };
@@ -39,13 +56,17 @@ struct Pc {
   std::unique_ptr<pc::Machine> m = std::make_unique<pc::Machine>();
   kit::Console con{};
   viewer::KeyReader reader{};
+  kit::VideoState video{};
+  viewer::InputFieldState field{};
 
-  explicit Pc(Mouse mouse = Mouse::Present) {
-    pc::PowerOn(*m, pc::Adapter::Vga, &host);
+  explicit Pc(Mouse mouse = Mouse::Present, pc::Adapter adapter = pc::Adapter::Vga) {
+    pc::PowerOn(*m, adapter, &host);
     if (mouse == Mouse::Present) pc::InstallMouseDriver(*m);
     kit::InitConsole(con, *m);
     con.breakCheck = false;
     viewer::InitKeyReader(con, reader);
+    kit::DetectVideo(*m, video);
+    viewer::InitInputField(field);
   }
   viewer::KeyCode Read() { return viewer::ReadKeyCode(con, reader); }
   uint8_t Flags() const { return m->low[pc::kBdaKeyFlags]; }
