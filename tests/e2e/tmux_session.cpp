@@ -61,6 +61,11 @@ void TmuxSession::Resize(int columns, int rows) {
        std::to_string(rows));
 }
 
+void TmuxSession::Paste(const std::string& file) {
+  Tmux("load-buffer -b paste " + Quote(file));
+  Tmux("paste-buffer -d -b paste -t " + target_);
+}
+
 std::string TmuxSession::Screen() { return Tmux("capture-pane -p -t " + target_); }
 std::string TmuxSession::ScreenColours() { return Tmux("capture-pane -p -e -t " + target_); }
 

@@ -25,6 +25,8 @@ class TmuxSession {
   // tmux key names: "Right", "C-c", "Escape", "F1", ...
   void Keys(const std::string& keys);
   void Resize(int columns, int rows);
+  // Pastes the file's bytes into the pane, as a terminal's paste would type them.
+  void Paste(const std::string& file);
 
   std::string Screen();          // plain text, one line per row
   std::string ScreenColours();   // with SGR escapes (capture-pane -e)
