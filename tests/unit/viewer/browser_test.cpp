@@ -120,3 +120,34 @@ TEST(BrowseList, LongEntriesGetNoFillAndNamesShowEveryByteAsAGlyph) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BrowseList, TheMouseMovesTheSelectionAndItsButtonsShowAndSpeedUp) {
+  viewer_test::InScratchFolder dir;
+  dir.File("E01.ANS", "first");
+  Viewer t(/*mouse=*/true);
+  t.FillList(5);
+  t.host.MouseMove(0, 24);  // three rows down from the rest place: pointer moved down
+  viewer::BrowseList(*t.v);
+  EXPECT_EQ(t.s().lastKey, 129);
+  EXPECT_EQ(t.s().selected, 2);
+  t.host.MouseMove(0, -16);  // two rows up
+  viewer::BrowseList(*t.v);
+  EXPECT_EQ(t.s().selected, 1);
+  // The right button raises the speed without ending the call; the left one shows the file.
+  // Each press held for a moment, as a hand would: the reader looks at the buttons as they are.
+  const uint64_t now = t.host.NowMs();
+  t.host.MouseButton(1, true, now + 10);
+  t.host.MouseButton(1, false, now + 60);
+  t.host.MouseButton(0, true, now + 500);
+  t.host.MouseButton(0, false, now + 550);
+  t.host.KeyAt(1'000'000, 'q');  // ends the wait after the closing line
+  viewer::BrowseList(*t.v);
+  EXPECT_EQ(t.s().lastKey, 133);
+  EXPECT_EQ(t.s().speed, 1);
+  EXPECT_EQ(t.Char(29, 15), '1');  // the title is back with the speed
+  EXPECT_TRUE(t.host.ScriptDone());
+}
+
+}  // namespace
