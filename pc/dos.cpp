@@ -121,8 +121,12 @@ uint16_t DosErrorFromErrno(int err) {
 }
 
 std::string ResolveDosName(std::string_view name) {
-  const std::string path = HostName(name);
   struct stat st;
+  // A Linux name may hold a backslash; when one by that very name exists, it is the one meant.
+  if (const std::string asGiven(name); name.find('\\') != std::string_view::npos &&
+                                       lstat(asGiven.c_str(), &st) == 0)
+    return asGiven;
+  const std::string path = HostName(name);
   if (path.empty() || lstat(path.c_str(), &st) == 0) return path;
   std::string result = path[0] == '/' ? std::string(1, '/') : std::string();
   size_t at = result.size();

@@ -76,6 +76,10 @@ int ListMask(kit::Console& con, std::string_view mask, FileList& list, kit::Coun
     folderPart = std::string(mask) + "\\";
     leaf.clear();
   }
+  // Kept with / between folders, so that a listed name holding a backslash (Linux allows one)
+  // is not taken for a further folder when it is opened.
+  for (char& c : folderPart)
+    if (c == '\\') c = '/';
   folder.Assign(folderPart);
 
   std::vector<pc::DosDirEntry> found;

@@ -29,7 +29,7 @@ void ClearFileList(FileList& list);
 // then extension without regard to case; hidden (dot) names left out; at most 200 entries,
 // the rest dropped. The mask may start with a folder part ("ART\*.ANS"; \ or /), and a mask that
 // names a folder lists that folder. folder receives the folder part that the listed names live
-// in, with its separator ("ART\", or empty for the current folder). Answers the number of
+// in, with / as its separator ("ART/", or empty for the current folder). Answers the number of
 // entries stored, which is also list.count; the other entries are empty.
 int ListMask(kit::Console& con, std::string_view mask, FileList& list, kit::CountedString<255>& folder);
 

@@ -16,8 +16,8 @@ struct ViewerState {
   int16_t top;                       // list position on the window's first row
   int16_t selected;                  // list position of the selected entry
   uint8_t lastKey;                   // the key that ended the last BrowseList
-  // Where the listed names live: the folder part of the listed mask with its separator ("ART\"),
-  // empty for the current folder. A chosen name is opened from there.
+  // Where the listed names live: the folder part of the listed mask with / as its separator
+  // ("ART/"), empty for the current folder. A chosen name is opened from there.
   kit::CountedString<255> listFolder;
 };
 

@@ -102,12 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"*.E", {" c.d.e"}, ""},
         MaskCase{"nothing.*", {}, ""},
         // A folder part, with either separator and any case; a folder's name lists it.
-        MaskCase{"ART\\*.ANS", {" One.ans", " two.ANS"}, "ART\\"},
+        MaskCase{"ART\\*.ANS", {" One.ans", " two.ANS"}, "ART/"},
         MaskCase{"art/*.*", {" inner", " One.ans", " three.txt", " two.ANS"}, "art/"},
-        MaskCase{"ART", {" inner", " One.ans", " three.txt", " two.ANS"}, "ART\\"},
-        MaskCase{"ART\\", {" inner", " One.ans", " three.txt", " two.ANS"}, "ART\\"},
-        MaskCase{"ART\\INNER\\*", {" deep.ans"}, "ART\\INNER\\"},
-        MaskCase{"NODIR\\*.*", {}, "NODIR\\"}),
+        MaskCase{"ART", {" inner", " One.ans", " three.txt", " two.ANS"}, "ART/"},
+        MaskCase{"ART\\", {" inner", " One.ans", " three.txt", " two.ANS"}, "ART/"},
+        MaskCase{"ART\\INNER\\*", {" deep.ans"}, "ART/INNER/"},
+        MaskCase{"NODIR\\*.*", {}, "NODIR/"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(FileList, KeepsTheFirst200OfTheOrderAndCutsEntriesAt255) {

@@ -2,8 +2,11 @@
 // main loop, and the exit sequence that leaves the user's screen as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "pc/keyboard.h"
 #include "viewer/browser.h"
 #include "packview_fixture.h"
 
@@ -124,6 +127,37 @@ TEST(Packview, RunsFromTheTitleToTheExitSequence) {
   EXPECT_EQ(pc::Peek8(*t.m, pc::kBdaCursorShape + 1), 6);  // start line
   EXPECT_EQ(pc::Peek8(*t.m, pc::kBdaCursorShape), 7);      // end line
   EXPECT_EQ(pc::Peek8(*t.m, pc::kBdaKeyFlags) & 0x70, 0);
+}
+
+// A script host that takes a file away once the program has F6 in its key buffer: the folder
+// changes while the list is up.
+class RemovingHost : public host::ScriptHost {
+ public:
+  std::string victim;
+  void Service(pc::Machine& m, int waitMs) override {
+    ScriptHost::Service(m, waitMs);
+    if (!victim.empty() && !pc::KeyBufferEmpty(m) && pc::KeyBufferPeek(m) == key::FunctionKey(6)) {
+      std::filesystem::remove(victim);
+      victim.clear();
+    }
+  }
+};
+
+TEST(Packview, EscapeAtALaterPromptThatListsFewerThanTwoEndsTheOrderlyWay) {
+  InScratchFolder dir;
+  dir.File("ONE.ANS", "1");
+  dir.File("TWO.ANS", "2");
+  RemovingHost h;
+  h.victim = (dir.path / "TWO.ANS").string();
+  auto m = std::make_unique<pc::Machine>();
+  pc::PowerOn(*m, pc::Adapter::Vga, &h);
+  h.Key(kEnterKey);  // both listed
+  h.Key(key::FunctionKey(6));
+  h.Key(kEscapeKey);  // the same spec again, which now lists one file: the end
+  EXPECT_EQ(EndCode([&] { viewer::RunPackview(*m); }), 0);
+  EXPECT_TRUE(h.ScriptDone());
+  EXPECT_TRUE(h.victim.empty());
+  EXPECT_EQ(host::ScreenRow(*m, 15), std::string(80, ' '));  // the user's screen is back
 }
 
 TEST(Packview, EscapeAtTheFirstPromptInAOneFileFolderEndsTheOrderlyWay) {

@@ -71,13 +71,30 @@ TEST(ShowFile, AFileIsOpenedFromTheListedFolderByItsWholeName) {
   dir.File("ART/" + longName, "HELLO");
   Viewer t;
   Select(t, longName);
-  t.s().listFolder.Assign("ART\\");
+  t.s().listFolder.Assign("ART/");
   t.host.recordFrames = true;
   t.host.KeyAt(1'000'000, 'q');
   viewer::ShowFile(*t.v);
   ASSERT_FALSE(t.host.frames.empty());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(t.host.frames.back().data()), 10),
             std::string("H\x0F" "E\x0F" "L\x0F" "L\x0F" "O\x0F", 10));
+}
+
+TEST(ShowFile, ANameHoldingABackslashIsOneNameNotAFolder) {
+  InScratchFolder dir;
+  dir.Folder("ART");
+  dir.File("ART/back\\slash.ans", "BS");
+  dir.File("ART/plain.ans", "P");
+  Viewer t;
+  t.host.Type("ART\\*.ans\r");
+  ASSERT_TRUE(viewer::BuildFileList(*t.v));
+  EXPECT_EQ(viewer::EntryAt(t.s().list, 1), " back\\slash.ans");
+  t.host.recordFrames = true;
+  t.host.KeyAt(1'000'000, 'q');
+  viewer::ShowFile(*t.v);
+  ASSERT_FALSE(t.host.frames.empty());
+  EXPECT_EQ(t.host.frames.back()[0], 'B');
+  EXPECT_EQ(t.host.frames.back()[2], 'S');
 }
 
 TEST(ShowFile, AFifoIsShownAsAnEmptyFileWithoutWaitingForAWriter) {
