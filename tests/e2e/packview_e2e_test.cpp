@@ -331,3 +331,33 @@ TEST(PackviewTerminal, AMegabytePastedIntoTheFieldIsTakenAndTheProgramStaysRespo
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PackviewTerminal, CtrlCIsOnlyAKeyButSignalsEndItWithTheTerminalBack) {
+  Folder dir;
+  dir.Demo();
+  TmuxSession t(60, 20, dir.path.string());  // too small at first: a notice until resized
+  t.Type(kProgram + "; echo EXIT=$?");
+  ASSERT_TRUE(t.WaitForText("80x25")) << t.Screen();
+  t.Resize(80, 25);
+  ASSERT_TRUE(t.WaitForText(kSpeedLabel)) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(ListShows(t, 18, "LOADER.ANS")) << t.Screen();
+  t.Keys("C-c");  // the break check is off: Ctrl-Break is a key the browser ignores
+  t.Keys("Down");
+  ASSERT_TRUE(t.WaitUntil([&] { return Bg(CellRow(t, 19)[10]) == kMagenta; })) << t.Screen();
+  const int pid = t.ChildPid();
+  ASSERT_GT(pid, 0);
+  t.Keys("Right");  // speed 1: the display of the file takes a while
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Screen().find(kSpeedLabel) == std::string::npos; }))
+      << t.Screen();
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(t.WaitForText("EXIT=143")) << t.Screen();
+  EXPECT_EQ(t.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(t.Format("#{mouse_any_flag}"), "0");
+  EXPECT_EQ(t.Format("#{cursor_flag}"), "1");
+}
+
+}  // namespace
