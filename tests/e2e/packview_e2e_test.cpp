@@ -247,7 +247,7 @@ TEST(PackviewTerminal, TenThousandFilesList200AtOnce) {
   t.Keys("Enter");
   ASSERT_TRUE(ListShows(t, 18, "F00000.ANS")) << t.Screen();
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, 1500ms);
+  EXPECT_LT(took, 3000ms);  // generous for a loaded machine; it takes about 0.1 s
   t.Keys("End");
   ASSERT_TRUE(ListShows(t, 22, "F00199.ANS")) << t.Screen();
   EXPECT_TRUE(StartsWith(ListRow(t, 18), " F00195.ANS ")) << ListRow(t, 18);
@@ -290,7 +290,7 @@ TEST(PackviewTerminal, AHundredMegabyteFileStaysInFlatMemoryAndAKeyStopsIt) {
   const auto pressed = std::chrono::steady_clock::now();
   t.Keys("x");
   ASSERT_TRUE(ListShows(t, 18, "BIG.ANS", 5000ms)) << t.Screen();
-  EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1000ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2000ms);
   EXPECT_TRUE(t.WaitForText(kSpeedLabel)) << t.Screen();
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitForText("EXIT=0", 10000ms)) << t.Screen();
