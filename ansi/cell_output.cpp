@@ -9,7 +9,7 @@
 #endif
 
 
-#include "pc/clock.h"
+#include "pc/display_status.h"
 #include "pc/regs.h"
 
 namespace ansi {

@@ -69,9 +69,11 @@ inline int16_t NextParam(Interpreter& state) {
 // Every case of InterpretChar; InterpretChar keeps the common ones inline.
 void InterpretOther(kit::Console& con, Interpreter& state, uint8_t ch);
 
-// One character received. This runs once per byte, so its common cases stay inline: a parameter
-// character collected, a glyph outside any sequence and not after an ESC, an ESC that waits,
-// and the [ that opens a sequence.
+// One character received: the byte-at-a-time form of InterpretChars, which the device does not
+// call (its runs of glyphs and whole sequences go through InterpretChars' own paths); the tests
+// feed bytes through it one by one to check those paths against it. Its common cases stay
+// inline: a parameter character collected, a glyph outside any sequence and not after an ESC, an
+// ESC that waits, and the [ that opens a sequence.
 inline void InterpretChar(kit::Console& con, Interpreter& state, uint8_t ch) {
   constexpr uint8_t kEsc = 0x1B;
   if (state.inSequence) {

@@ -1,6 +1,6 @@
 #include "host/key_decoder.h"
 
-#include "host/cp437.h"
+#include "pc/cp437.h"
 #include "pc/keyboard.h"
 #include "pc/scan_codes.h"
 
@@ -250,7 +250,7 @@ void Utf8(KeyDecoder& d, uint8_t b, std::vector<InputEvent>& out) {
   const bool valid = d.code >= kLeast[d.total] && d.code <= 0x10FFFF &&
                      !(d.code >= 0xD800 && d.code <= 0xDFFF);
   // Characters typed through the keyboard's character entry: byte only, scan code 0.
-  if (valid && !d.alt && UnicodeToCp437(d.code, ch)) Emit(out, ch);
+  if (valid && !d.alt && pc::UnicodeToCp437(d.code, ch)) Emit(out, ch);
   Reset(d);
 }
 

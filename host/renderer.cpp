@@ -3,15 +3,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/cp437.h"
+#include "pc/cp437.h"
+#include "pc/palette.h"
 
 namespace host {
 namespace {
-
-constexpr uint32_t kVga[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 // The PC numbers colours blue-green-red, ANSI red-green-blue.
 constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -41,7 +37,7 @@ constexpr std::array<uint8_t, 16> MakeNearest256() {
   for (int c = 0; c < 16; ++c) {
     int best = 16;
     for (int n = 17; n < 256; ++n)
-      if (Distance(kVga[c], Xterm256(n)) < Distance(kVga[c], Xterm256(best))) best = n;
+      if (Distance(pc::kVgaPalette[c], Xterm256(n)) < Distance(pc::kVgaPalette[c], Xterm256(best))) best = n;
     nearest[c] = static_cast<uint8_t>(best);
   }
   return nearest;
@@ -88,7 +84,7 @@ void AppendNumber(int n, std::string& out) {
 void AppendColour(int index, bool background, ColourDepth depth, std::string& out) {
   switch (depth) {
     case ColourDepth::k24Bit: {
-      const uint32_t rgb = kVga[index];
+      const uint32_t rgb = pc::kVgaPalette[index];
       out += background ? "48;2;" : "38;2;";
       AppendNumber(static_cast<int>(rgb >> 16), out);
       out += ';';
@@ -134,7 +130,6 @@ ColourDepth ColourDepthFor(const char* term, const char* colorterm, const char* 
   return ColourDepth::k16;
 }
 
-uint32_t VgaColour(int index) { return kVga[index & 15]; }
 uint8_t Nearest256(int index) { return kNearest256[index & 15]; }
 int AnsiForeground(int index) {
   return (index & 8 ? 90 : 30) + kAnsiOrder[index & 7];
@@ -179,7 +174,7 @@ void RenderScreen(const uint8_t* cells, bool mono, const CursorView& cursor, Col
         AppendAttributeSgr(attribute, mono, depth, out);
         shown.sgr = static_cast<uint16_t>(attribute + 0x100);
       }
-      AppendGlyph(ch, out);
+      pc::AppendGlyph(ch, out);
       was[0] = ch;
       was[1] = attribute;
       drew = true;
@@ -232,7 +227,7 @@ void AppendRowAsLine(const uint8_t* row, bool mono, bool colour, ColourDepth dep
       AppendAttributeSgr(attribute, mono, depth, out);
       sgr = attribute;
     }
-    AppendGlyph(row[column * 2], out);
+    pc::AppendGlyph(row[column * 2], out);
   }
   if (sgr >= 0) out += "\x1b[0m";
   out += lineEnd;

@@ -17,8 +17,6 @@ enum class ColourDepth : uint8_t { k16, k256, k24Bit };
 // tmux and on xterm-256color; 256 when TERM names 256 colours; else 16. Null means unset.
 ColourDepth ColourDepthFor(const char* term, const char* colorterm, const char* tmux);
 
-// The VGA palette, 0xRRGGBB.
-uint32_t VgaColour(int index);
 // The nearest entry of the xterm 256-colour cube and grey ramp (16-255) to a VGA colour.
 uint8_t Nearest256(int index);
 // The nearest of the 16 ANSI colours: its SGR foreground number (30-37, 90-97).

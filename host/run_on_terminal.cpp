@@ -28,7 +28,8 @@ int RunOnTerminal(const RunOptions& options, std::function<void(pc::Machine&)> p
     std::fprintf(stderr, "%s: needs a terminal\n", name.c_str());
     return 1;
   }
-  // The PC is large (64 KiB of video memory); it lives on the heap, value-initialised.
+  // Made on the heap rather than in this frame (about 67 KiB, nearly all video memory) and
+  // value-initialised, so it starts all zero like a PC just switched on.
   auto m = std::make_unique<pc::Machine>();
   std::optional<TerminalHost> terminal;
   try {

@@ -139,29 +139,4 @@ void ScriptHost::RecordFrame(const pc::Machine& m) {
   std::memcpy(frames.back().data(), cells, pc::kScreenBytes);
 }
 
-std::string ScreenRow(const pc::Machine& m, int row) {
-  std::string text(80, ' ');
-  for (int c = 1; c <= 80; ++c) text[c - 1] = static_cast<char>(CharAt(m, c, row));
-  return text;
-}
-
-std::string ScreenRowTrimmed(const pc::Machine& m, int row) {
-  std::string text = ScreenRow(m, row);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
-
-uint8_t CharAt(const pc::Machine& m, int column, int row) {
-  return pc::SegmentBytes(m, pc::VisibleSegment(m))[((row - 1) * 80 + column - 1) * 2];
-}
-
-uint8_t AttributeAt(const pc::Machine& m, int column, int row) {
-  return pc::SegmentBytes(m, pc::VisibleSegment(m))[((row - 1) * 80 + column - 1) * 2 + 1];
-}
-
-void CursorAt(const pc::Machine& m, int& column, int& row) {
-  column = m.low[pc::kBdaCursorPos] + 1;
-  row = m.low[pc::kBdaCursorPos + 1] + 1;
-}
-
 }  // namespace host

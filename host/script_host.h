@@ -82,11 +82,4 @@ class ScriptHost : public pc::HostPort {
   uint64_t idleWaitedMs_ = 0;
 };
 
-// Reading the screen back (the visible segment), 1-based column and row.
-std::string ScreenRow(const pc::Machine& m, int row);        // 80 character bytes
-std::string ScreenRowTrimmed(const pc::Machine& m, int row);  // without trailing blanks
-uint8_t CharAt(const pc::Machine& m, int column, int row);
-uint8_t AttributeAt(const pc::Machine& m, int column, int row);
-void CursorAt(const pc::Machine& m, int& column, int& row);
-
 }  // namespace host

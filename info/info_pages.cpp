@@ -2,7 +2,7 @@
 
 #include "art/images.h"
 #include "kit/console.h"
-#include "kit/dos_services.h"
+#include "kit/program_end.h"
 #include "kit/pipe_text.h"
 #include "kit/screen_image.h"
 

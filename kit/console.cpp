@@ -2,10 +2,12 @@
 
 #include <cstring>
 
-#include "pc/clock.h"
+#include "pc/display_status.h"
 #include "pc/keyboard.h"
 #include "pc/program_end.h"
 #include "pc/regs.h"
+#include "pc/speaker.h"
+#include "pc/timer.h"
 #include "pc/video_bios.h"
 
 namespace kit {

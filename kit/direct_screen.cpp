@@ -1,6 +1,6 @@
 #include "kit/direct_screen.h"
 
-#include "pc/clock.h"
+#include "pc/display_status.h"
 
 namespace kit {
 

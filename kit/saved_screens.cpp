@@ -5,7 +5,7 @@
 #include <new>
 
 #include "kit/hardware_cursor.h"
-#include "pc/clock.h"
+#include "pc/display_status.h"
 
 namespace kit {
 namespace {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -107,6 +109,44 @@ std::string FindIgnoringCase(const std::string& dir, const std::string& part) {
   return found;
 }
 
+// A new file next to where split names one, called .<name>.<six characters>, opened for writing.
+// -1 with errno set when none can be made.
+int CreateTempBeside(const SplitName& split, std::string& temp) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    uint8_t random[6] = {};
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      const uint64_t mix = static_cast<uint64_t>(now.tv_nsec) * 2654435761u ^
+                           static_cast<uint64_t>(getpid()) << 20 ^ static_cast<uint64_t>(attempt);
+      for (size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<uint8_t>(mix >> (i * 8));
+    }
+    temp = split.dir + "/." + split.leaf + ".";
+    for (const uint8_t r : random) temp += kLetters[r % (sizeof kLetters - 1)];
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Makes a rename in dir last: without this a crash can bring back the old entry, or none.
+// File systems that cannot sync a directory say EINVAL; there is nothing more to do there.
+bool SyncDirectory(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES;  // a directory we may write but not read: cannot ask
+  const bool synced = fsync(fd) == 0 || errno == EINVAL;
+  close(fd);
+  return synced;
+}
+
+bool InTable(const Machine& m, int handle) {
+  for (const FileTable::Entry& e : m.files.open)
+    if (e.fd == handle) return true;
+  return false;
+}
+
 // A name that does not exist: DOS tells a missing file (2) from a missing directory (3).
 uint16_t MissingError(const std::string& path) {
   return IsDirectory(SplitPath(path).dir) ? kDosFileNotFound : kDosPathNotFound;
@@ -171,8 +211,9 @@ uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle) {
   return kDosOk;
 }
 
-uint16_t DosRead(int handle, uint8_t* buffer, size_t n, size_t& got) {
+uint16_t DosRead(Machine& m, int handle, uint8_t* buffer, size_t n, size_t& got) {
   got = 0;
+  if (!InTable(m, handle)) return kDosInvalidHandle;
   for (;;) {
     const ssize_t r = read(handle, buffer, n);
     if (r >= 0) {
@@ -189,22 +230,26 @@ uint16_t DosCreate(Machine& m, std::string_view name, int& handle) {
   if (path.empty()) return kDosPathNotFound;
   const SplitName split = SplitPath(path);
   if (split.leaf.empty() || !IsDirectory(split.dir)) return kDosPathNotFound;
-  mode_t mode = 0644;
+  // Created as a plain create would (0666 less the umask, and a directory's default ACL): the
+  // user's umask says who may read what they write. A replaced file keeps its permissions.
+  // stat follows a symbolic link for the mode, but the rename replaces the link itself.
+  bool replacing = false;
   struct stat st;
   if (stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode) || access(path.c_str(), W_OK) != 0) return kDosAccessDenied;
-    mode = st.st_mode & 07777;  // a replaced file keeps its permissions
+    replacing = true;
   }
-  std::string temp = split.dir + "/." + split.leaf + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  const int fd = CreateTempBeside(split, temp);
   if (fd < 0) return DosErrorFromErrno(errno);
-  fchmod(fd, mode);
+  if (replacing) fchmod(fd, st.st_mode & 07777);
   m.files.open.push_back(FileTable::Entry{fd, temp, path});
   handle = fd;
   return kDosOk;
 }
 
-uint16_t DosWrite(int handle, const uint8_t* data, size_t n) {
+uint16_t DosWrite(Machine& m, int handle, const uint8_t* data, size_t n) {
+  if (!InTable(m, handle)) return kDosInvalidHandle;
   while (n > 0) {
     const ssize_t w = write(handle, data, n);
     if (w < 0) {
@@ -229,8 +274,12 @@ uint16_t DosClose(Machine& m, int handle) {
     if (close(handle) != 0 && result == kDosOk) result = kDiskWriteError;
     if (result == kDosOk && rename(e.temp.c_str(), e.final.c_str()) != 0)
       result = DosErrorFromErrno(errno);
-    if (result != kDosOk) unlink(e.temp.c_str());
-    return result;
+    if (result != kDosOk) {
+      unlink(e.temp.c_str());
+      return result;
+    }
+    // The new file is in place; if the directory cannot be synced it may not be after a crash.
+    return SyncDirectory(SplitPath(e.final).dir) ? kDosOk : kDiskWriteError;
   }
   return kFileNotOpen;  // not a handle of ours: never close someone else's descriptor
 }

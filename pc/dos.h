@@ -36,12 +36,17 @@ uint16_t DosErrorFromErrno(int err);
 std::string ResolveDosName(std::string_view name);
 
 // Handles are small numbers; -1 is none. Every handle belongs to the machine's file table until
-// DosClose, so nothing stays open when the machine goes away.
+// DosClose, so nothing stays open when the machine goes away. A handle that is not in the table
+// is refused with error 6, so no other descriptor of the process is ever read or written.
 uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle);
-uint16_t DosRead(int handle, uint8_t* buffer, size_t n, size_t& got);
+uint16_t DosRead(Machine& m, int handle, uint8_t* buffer, size_t n, size_t& got);
 // Creates or replaces a file. The old file, if any, stays whole until DosClose commits the new one.
+// A new file gets the mode of a plain create (0666 less the umask); a replaced one keeps its mode.
+// A symbolic link is replaced by the file, never written through.
 uint16_t DosCreate(Machine& m, std::string_view name, int& handle);
-uint16_t DosWrite(int handle, const uint8_t* data, size_t n);
+uint16_t DosWrite(Machine& m, int handle, const uint8_t* data, size_t n);
+// For a created file: syncs it, renames it over the old one and syncs the directory; 101 when the
+// directory cannot be synced, though the new file is in place.
 uint16_t DosClose(Machine& m, int handle);
 // Drops a file being created without committing it (the old file stays).
 void DosAbandon(Machine& m, int handle);

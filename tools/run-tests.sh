@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Every test of the project: unit and end-to-end tests, the unit tests again under AddressSanitizer
-# and UBSan, short fuzz runs, and the benchmarks (which report figures and never fail on speed).
+# Every test of the project, the most useful answer first: unit and end-to-end tests, then the unit
+# tests again under AddressSanitizer and UBSan, short fuzz runs, and last the benchmarks (which
+# report figures and never fail on speed). A failing stage stops the run there with its status, so
+# `make test` fails; the stages after it are skipped, as their figures would not be worth the wait.
 set -euo pipefail
 build=${1:-build}
 asan=${2:-build-asan}
@@ -9,11 +11,8 @@ cd "$here"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-echo "== benchmarks (figures only)"
-if [ -x tools/run-benchmarks.sh ]; then tools/run-benchmarks.sh "$build"; fi
-
-echo "== fuzz targets (short bounded runs)"
-tests/fuzz/run-fuzz.sh "$build-fuzz" "${FUZZ_SECONDS:-15}"
+echo "== unit and end-to-end tests"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 echo "== unit tests under AddressSanitizer and UBSan"
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPACK_SANITIZE=ON -DPACK_BENCH=OFF > /dev/null
@@ -21,5 +20,8 @@ cmake --build "$asan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$asan" --output-on-failure -j "$jobs"
 
-echo "== unit and end-to-end tests"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+echo "== fuzz targets (short bounded runs)"
+tests/fuzz/run-fuzz.sh "$build-fuzz" "${FUZZ_SECONDS:-15}"
+
+echo "== benchmarks (figures only)"
+if [ -x tools/run-benchmarks.sh ]; then tools/run-benchmarks.sh "$build"; fi

@@ -5,7 +5,9 @@
 
 #include "art/packview_title.h"
 #include "kit/direct_screen.h"
-#include "kit/dos_services.h"
+#include "kit/directory_search.h"
+#include "kit/io_result.h"
+#include "kit/text_file.h"
 #include "kit/screen_image.h"
 #include "viewer/file_display.h"
 #include "viewer/key_reader.h"
@@ -175,7 +177,7 @@ void ShowFile(Packview& v) {
   DrawTitle(v);
   DrawFields(v);
   kit::SetForeground(v.con, 15);
-  if (v.file.open) kit::CloseText(v.con, v.file, kit::IoCheck::Off);
+  if (v.file.open()) kit::CloseText(v.con, v.file, kit::IoCheck::Off);
   kit::IoResult(v.con);
 }
 

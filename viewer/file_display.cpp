@@ -49,7 +49,7 @@ void WriteFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& f
                    std::string_view name, uint8_t speed) {
   constexpr kit::IoCheck kOff = kit::IoCheck::Off;
   kit::OpenText(con, file, name, kOff);
-  const bool opened = kit::IoResult(con) == 0 && file.open;
+  const bool opened = kit::IoResult(con) == 0 && file.open();
   ClearForFile(con);
   if (!opened) return;
   bool stop = false;

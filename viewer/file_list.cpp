@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/dos_services.h"
+#include "kit/directory_search.h"
 
 namespace viewer {
 namespace {

@@ -1,7 +1,7 @@
 #include "viewer/key_reader.h"
 
 #include "kit/mouse_driver.h"
-#include "pc/clock.h"
+#include "pc/timer.h"
 #include "pc/machine.h"
 
 namespace viewer {

@@ -8,11 +8,10 @@
 #include <string_view>
 
 #include "ansi/ansi_device.h"
-#include "host/cp437.h"
 #include "host/headless_host.h"
 #include "host/renderer.h"
 #include "kit/console.h"
-#include "kit/dos_services.h"
+#include "kit/text_file.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "viewer/file_display.h"
@@ -159,7 +158,7 @@ int main(int argc, char** argv) {
     auto chunk = std::make_unique<uint8_t[]>(1 << 16);
     for (;;) {
       size_t got = 0;
-      if (const uint16_t error = pc::DosRead(handle, chunk.get(), 1 << 16, got); error != 0) {
+      if (const uint16_t error = pc::DosRead(*m, handle, chunk.get(), 1 << 16, got); error != 0) {
         std::fprintf(stderr, "packshot: %s: read error (DOS error %u)\n", o.file.c_str(), error);
         return 1;
       }
@@ -171,7 +170,7 @@ int main(int argc, char** argv) {
     pc::DosClose(*m, handle);
     auto file = std::make_unique<kit::TextFile>();
     viewer::WriteFileText(con, *device, *file, name, 0);
-    if (file->open) kit::CloseText(con, *file, kit::IoCheck::Off);
+    if (file->open()) kit::CloseText(con, *file, kit::IoCheck::Off);
     kit::IoResult(con);
   }
   if (o.closing) viewer::WriteClosingLine(con, *device);

@@ -4,6 +4,7 @@
 
 #include "art/packview_title.h"
 #include "kit/hardware_cursor.h"
+#include "kit/program_end.h"
 #include "kit/screen_image.h"
 #include "kit/slide_in.h"
 #include "viewer/browser.h"

@@ -3,7 +3,7 @@
 
 #include "ansi/ansi_device.h"
 #include "kit/console.h"
-#include "kit/dos_services.h"
+#include "kit/text_file.h"
 #include "kit/saved_screens.h"
 #include "kit/video_detect.h"
 #include "pc/machine.h"

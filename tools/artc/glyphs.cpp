@@ -1,19 +1,19 @@
 #include "tools/artc/glyphs.h"
 
-#include "host/cp437.h"
+#include "pc/cp437.h"
 
 namespace artc {
 
-char32_t GlyphOf(uint8_t ch) { return ch == 0 ? U'\u2400' : host::Cp437ToUnicode(ch); }
+char32_t GlyphOf(uint8_t ch) { return ch == 0 ? U'\u2400' : pc::Cp437ToUnicode(ch); }
 
 std::optional<uint8_t> ByteOf(char32_t u) {
   if (u == U'\u2400') return uint8_t{0};
   uint8_t ch = 0;
-  if (!host::UnicodeToCp437(u, ch)) return std::nullopt;
+  if (!pc::UnicodeToCp437(u, ch)) return std::nullopt;
   return ch;
 }
 
-void AppendUtf8(char32_t u, std::string& out) { host::AppendUtf8(u, out); }
+void AppendUtf8(char32_t u, std::string& out) { pc::AppendUtf8(u, out); }
 
 std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
   std::vector<char32_t> out;

@@ -1,16 +1,10 @@
 #include "tools/artc/preview.h"
 
-#include <array>
-
+#include "pc/palette.h"
 #include "tools/artc/glyphs.h"
 
 namespace artc {
 namespace {
-
-constexpr std::array<uint32_t, 16> kVgaPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 void AppendRgb(uint32_t rgb, std::string& out) {
   out += std::to_string(rgb >> 16) + ';' + std::to_string((rgb >> 8) & 0xFF) + ';' + std::to_string(rgb & 0xFF);
@@ -18,9 +12,9 @@ void AppendRgb(uint32_t rgb, std::string& out) {
 
 void AppendSgr(uint8_t attribute, std::string& out) {
   out += "\x1b[0;38;2;";
-  AppendRgb(kVgaPalette[attribute & 0x0F], out);
+  AppendRgb(pc::kVgaPalette[attribute & 0x0F], out);
   out += ";48;2;";
-  AppendRgb(kVgaPalette[(attribute >> 4) & 7], out);
+  AppendRgb(pc::kVgaPalette[(attribute >> 4) & 7], out);
   if (attribute & 0x80) out += ";5";
   out += 'm';
 }

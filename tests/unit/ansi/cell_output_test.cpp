@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "ansi/cell_output.h"
-#include "device_fixture.h"
+#include "support/device_fixture.h"
 #include "pc/video_bios.h"
 
 namespace {
+
+using support::DevicePc;
 
 TEST(SetCursor, UsesOnlyTheLowByteUnsigned) {
   DevicePc pc;
@@ -200,7 +202,7 @@ TEST(Snow, EveryStoreIsSynchronisedOneCellAtATime) {
   pc.Write("Z");
   EXPECT_EQ(pc.m->interruptsDisabledCount - before, 1u + 24 * 80 + 80);
   EXPECT_FALSE(pc.m->interruptsOff);
-  EXPECT_EQ(host::CharAt(*pc.m, 80, 24), 'Z');
+  EXPECT_EQ(support::CharAt(*pc.m, 80, 24), 'Z');
 
   // Without snow nothing polls the port.
   DevicePc vga;

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "device_fixture.h"
+#include "support/device_fixture.h"
 
 namespace {
+
+using support::DevicePc;
 
 struct Cells {
   int column, row;

@@ -10,10 +10,12 @@
 
 #include "ansi/interpreter.h"
 #include "bench/art_generator.h"
-#include "device_fixture.h"
+#include "support/device_fixture.h"
 #include "pc/video_bios.h"
 
 namespace {
+
+using support::DevicePc;
 
 struct Console {
   const char* name;

@@ -7,9 +7,11 @@
 #include "ansi/ansi_device.h"
 #include "ansi/cell_output.h"
 #include "ansi/interpreter.h"
-#include "device_fixture.h"
+#include "support/device_fixture.h"
 
 namespace {
+
+using support::DevicePc;
 
 // Fields as the handlers read them, one after another until the parameter text is used up.
 TEST(NextParam, ReadsFieldsAndCutsTo16Bits) {

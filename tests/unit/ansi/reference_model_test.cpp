@@ -14,10 +14,12 @@
 #include <unistd.h>
 
 #include "bench/art_generator.h"
-#include "device_fixture.h"
-#include "kit/dos_services.h"
+#include "support/device_fixture.h"
+#include "kit/text_file.h"
 
 namespace {
+
+using support::DevicePc;
 
 class Model {
  public:

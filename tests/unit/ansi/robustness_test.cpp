@@ -10,9 +10,11 @@
 
 #include "ansi/cell_output.h"
 #include "bench/art_generator.h"
-#include "device_fixture.h"
+#include "support/device_fixture.h"
 
 namespace {
+
+using support::DevicePc;
 
 struct Input {
   const char* name;

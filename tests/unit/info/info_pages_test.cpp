@@ -3,24 +3,21 @@
 
 #include <memory>
 
-#include "host/script_host.h"
 #include "info/info_pages.h"
 #include "pc/program_end.h"
 #include "pc/scan_codes.h"
+#include "support/pc_fixture.h"
 
 namespace {
 
 const std::string kPrompt = "Hit ANY key to continue..";
 
-struct InfoRun {
-  host::ScriptHost host;
-  std::unique_ptr<pc::Machine> m = std::make_unique<pc::Machine>();
+using support::FrameRow;
+
+struct InfoRun : support::Pc {
   int code = -1;
 
-  InfoRun() {
-    pc::PowerOn(*m, pc::Adapter::Vga, &host);
-    host.recordFrames = true;
-  }
+  InfoRun() { host.recordFrames = true; }
   void Go() {
     try {
       info::RunInfoPages(*m);
@@ -36,12 +33,6 @@ bool IsRule(const std::array<uint8_t, pc::kScreenBytes>& frame, int row) {
     if (frame[at] != 196 || frame[at + 1] != 0x08) return false;
   }
   return true;
-}
-
-std::string FrameRow(const std::array<uint8_t, pc::kScreenBytes>& frame, int row) {
-  std::string s;
-  for (int c = 0; c < 80; ++c) s += static_cast<char>(frame[((row - 1) * 80 + c) * 2]);
-  return s;
 }
 
 TEST(InfoPages, ThreeKeysShowThreePagesAndEndWithZero) {
@@ -69,10 +60,10 @@ TEST(InfoPages, ThreeKeysShowThreePagesAndEndWithZero) {
   for (int row : {1, 13, 20, 22}) EXPECT_TRUE(IsRule(frames[2], row)) << "page 3 row " << row;
 
   // The third page stays, row 24 blank, the cursor at its start.
-  for (int row : {1, 13, 20, 22}) EXPECT_EQ(host::ScreenRow(*run.m, row), FrameRow(frames[2], row));
-  EXPECT_EQ(host::ScreenRowTrimmed(*run.m, 24), "");
+  for (int row : {1, 13, 20, 22}) EXPECT_EQ(support::ScreenRow(*run.m, row), FrameRow(frames[2], row));
+  EXPECT_EQ(support::ScreenRowTrimmed(*run.m, 24), "");
   int column = 0, row = 0;
-  host::CursorAt(*run.m, column, row);
+  support::CursorAt(*run.m, column, row);
   EXPECT_EQ(column, 1);
   EXPECT_EQ(row, 24);
 }
@@ -91,9 +82,9 @@ TEST(InfoPages, CtrlBreakShowsCaretCAndEndsWith255) {
   run.Go();
   EXPECT_EQ(run.code, 255);
   // ^C follows the prompt on page 2, and the line end moves the cursor below it.
-  EXPECT_EQ(host::ScreenRowTrimmed(*run.m, 24), kPrompt + "^C");
+  EXPECT_EQ(support::ScreenRowTrimmed(*run.m, 24), kPrompt + "^C");
   int column = 0, row = 0;
-  host::CursorAt(*run.m, column, row);
+  support::CursorAt(*run.m, column, row);
   EXPECT_EQ(column, 1);
   EXPECT_EQ(row, 25);
 }

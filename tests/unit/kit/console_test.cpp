@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "kit/console.h"
-#include "kit_fixture.h"
 #include "pc/keyboard.h"
 #include "pc/video_bios.h"
+#include "support/console_fixture.h"
 
 namespace {
 
-using kit_test::EndCode;
-using kit_test::Pc;
+using support::EndCode;
+using Pc = support::ConsolePc;
 
 void Fill(Pc& p, uint8_t ch, uint8_t attribute) {
   uint8_t* cells = pc::SegmentBytes(*p.m, pc::VisibleSegment(*p.m));
@@ -96,7 +96,7 @@ TEST(Console, ClearScreenAndClearToLineEndUseTheCurrentAttribute) {
   p.con.attribute = 0x1E;
   kit::GoToCell(p.con, 40, 3);
   kit::ClearToLineEnd(p.con);
-  EXPECT_EQ(host::ScreenRow(*p.m, 3), std::string(39, 'x') + std::string(41, ' '));
+  EXPECT_EQ(support::ScreenRow(*p.m, 3), std::string(39, 'x') + std::string(41, ' '));
   EXPECT_EQ(p.Attr(39, 3), 0x07);
   EXPECT_EQ(p.Attr(40, 3), 0x1E);
   EXPECT_EQ(p.Attr(80, 3), 0x1E);
@@ -108,7 +108,7 @@ TEST(Console, ClearScreenAndClearToLineEndUseTheCurrentAttribute) {
   kit::ClearScreen(p.con);
   EXPECT_EQ(p.Cursor(), std::make_pair(1, 1));
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(host::ScreenRow(*p.m, row), std::string(80, ' '));
+    EXPECT_EQ(support::ScreenRow(*p.m, row), std::string(80, ' '));
     EXPECT_EQ(p.Attr(1, row), 0x4F);
     EXPECT_EQ(p.Attr(80, row), 0x4F);
   }
@@ -169,12 +169,12 @@ TEST(ConsoleOutput, WrapsAtColumn80AtOnce) {
   p.con.attribute = 0x1A;
   kit::GoToCell(p.con, 79, 1);
   kit::ConsoleWrite(p.con, "AB");
-  EXPECT_EQ(host::CharAt(*p.m, 79, 1), 'A');
-  EXPECT_EQ(host::CharAt(*p.m, 80, 1), 'B');
+  EXPECT_EQ(support::CharAt(*p.m, 79, 1), 'A');
+  EXPECT_EQ(support::CharAt(*p.m, 80, 1), 'B');
   EXPECT_EQ(p.Attr(80, 1), 0x1A);
   EXPECT_EQ(p.Cursor(), std::make_pair(1, 2));  // before the next character comes
   kit::ConsoleWrite(p.con, 'C');
-  EXPECT_EQ(host::CharAt(*p.m, 1, 2), 'C');
+  EXPECT_EQ(support::CharAt(*p.m, 1, 2), 'C');
 }
 
 TEST(ConsoleOutput, LastCellScrollsAtOnceAndBlanksTheNewRowInTheCurrentAttribute) {
@@ -187,8 +187,8 @@ TEST(ConsoleOutput, LastCellScrollsAtOnceAndBlanksTheNewRowInTheCurrentAttribute
   kit::GoToCell(p.con, 80, 25);
   kit::ConsoleWrite(p.con, 'Z');
   EXPECT_EQ(p.Row(1), "second");
-  EXPECT_EQ(host::CharAt(*p.m, 80, 24), 'Z');
-  EXPECT_EQ(host::ScreenRow(*p.m, 25), std::string(80, ' '));
+  EXPECT_EQ(support::CharAt(*p.m, 80, 24), 'Z');
+  EXPECT_EQ(support::ScreenRow(*p.m, 25), std::string(80, ' '));
   EXPECT_EQ(p.Attr(1, 25), 0x4F);
   EXPECT_EQ(p.Attr(80, 25), 0x4F);
   EXPECT_EQ(p.Cursor(), std::make_pair(1, 25));
@@ -209,7 +209,7 @@ TEST(ConsoleOutput, CrLfAndScrollOnTheBottomRow) {
   EXPECT_EQ(p.Cursor(), std::make_pair(3, 25));
   EXPECT_EQ(p.Row(1), "");
   EXPECT_EQ(p.Row(23), "xy       abc");
-  EXPECT_EQ(host::ScreenRow(*p.m, 25), std::string(80, ' '));
+  EXPECT_EQ(support::ScreenRow(*p.m, 25), std::string(80, ' '));
   EXPECT_EQ(p.Attr(40, 25), 0x30);
   EXPECT_EQ(p.Attr(40, 24), 0x07);
 }
@@ -242,7 +242,7 @@ TEST(ConsoleOutput, OtherControlBytesAreGlyphs) {
   const std::string bytes("\x00\x01\x02\x06\x09\x0B\x0C\x0E\x1A\x1B\x1F\x7F\xFF", 13);
   kit::GoToCell(p.con, 1, 1);
   kit::ConsoleWrite(p.con, bytes);
-  EXPECT_EQ(host::ScreenRow(*p.m, 1).substr(0, bytes.size()), bytes);
+  EXPECT_EQ(support::ScreenRow(*p.m, 1).substr(0, bytes.size()), bytes);
   EXPECT_EQ(p.Cursor(), std::make_pair(int(bytes.size()) + 1, 1));
 }
 
@@ -250,7 +250,7 @@ TEST(ConsoleOutput, CursorPutOffTheScreenThroughTheBiosStillWritesOnTheScreen) {
   Pc p;
   pc::BiosSetCursor(*p.m, 200, 200);
   kit::ConsoleWrite(p.con, 'k');  // in the last cell, so the screen scrolls
-  EXPECT_EQ(host::CharAt(*p.m, 80, 24), 'k');
+  EXPECT_EQ(support::CharAt(*p.m, 80, 24), 'k');
   EXPECT_EQ(p.Cursor(), std::make_pair(1, 25));
 }
 
@@ -285,28 +285,40 @@ TEST(ConsoleKeys, CtrlBreakWithBreakCheckOffGivesThree) {
   EXPECT_EQ(kit::ReadKeyByte(p.con), 'z');
 }
 
-TEST(ConsoleKeys, CtrlBreakWithBreakCheckOnEndsTheNextKeyRead) {
-  Pc p;
-  kit::GoToCell(p.con, 1, 10);
-  kit::ConsoleWrite(p.con, "Wait");
-  p.host.Break();
-  p.host.Type("q");
-  EXPECT_EQ(EndCode([&] { kit::ReadKeyByte(p.con); }), 255);
-  EXPECT_EQ(p.Row(10), "Wait^C");
-  EXPECT_EQ(p.Cursor(), std::make_pair(1, 11));
-  EXPECT_TRUE(pc::KeyBufferEmpty(*p.m));
-}
-
-TEST(ConsoleKeys, CtrlBreakWithBreakCheckOnEndsTheNextWriteAndFlushesKeys) {
-  Pc p;
-  kit::GoToCell(p.con, 1, 25);
-  p.host.Break();
-  EXPECT_TRUE(kit::KeyWaiting(p.con));  // looking does not act on it
-  pc::KeyboardPress(*p.m, 0x1071);      // a key typed after the break
-  EXPECT_EQ(EndCode([&] { kit::ConsoleWrite(p.con, 'X'); }), 255);
-  EXPECT_TRUE(pc::KeyBufferEmpty(*p.m));
-  EXPECT_EQ(p.Row(24), "^C");  // the line end on row 25 scrolled it up
-  EXPECT_EQ(p.Cursor(), std::make_pair(1, 25));
+TEST(ConsoleKeys, CtrlBreakWithBreakCheckOnEndsTheNextKeyReadOrWrite) {
+  const struct {
+    const char* what;
+    int row;                  // where the cursor stands when the break comes
+    bool write;               // the next call is a write of 'X', else a key read
+    int echoRow;              // where "^C" shows afterwards
+    std::string echoed;
+    std::pair<int, int> cursorAfter;
+  } cases[] = {
+      {"key read", 10, false, 10, "Wait^C", {1, 11}},
+      // The line end on row 25 scrolls the screen, so the "^C" ends up on row 24.
+      {"write", 25, true, 24, "Wait^C", {1, 25}},
+  };
+  for (const auto& c : cases) {
+    Pc p;
+    kit::GoToCell(p.con, 1, c.row);
+    kit::ConsoleWrite(p.con, "Wait");
+    p.host.Break();
+    p.host.Type("q");                                // still in the script
+    EXPECT_TRUE(kit::KeyWaiting(p.con)) << c.what;  // looking does not act on it
+    pc::KeyboardPress(*p.m, 0x1071);                 // a key typed after the break
+    EXPECT_EQ(EndCode([&] {
+                if (c.write) {
+                  kit::ConsoleWrite(p.con, 'X');
+                } else {
+                  kit::ReadKeyByte(p.con);
+                }
+              }),
+              255)
+        << c.what;
+    EXPECT_EQ(p.Row(c.echoRow), c.echoed) << c.what;
+    EXPECT_EQ(p.Cursor(), c.cursorAfter) << c.what;
+    EXPECT_TRUE(pc::KeyBufferEmpty(*p.m)) << c.what;  // the keys typed after it are flushed
+  }
 }
 
 // Time and the speaker ------------------------------------------------------------------------

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "kit/dos_services.h"
-#include "kit_fixture.h"
+#include "kit/directory_search.h"
+#include "support/console_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
-using kit_test::Pc;
-using kit_test::ScratchDir;
+using Pc = support::ConsolePc;
+using support::ScratchDir;
 
 struct Found {
   std::string name;

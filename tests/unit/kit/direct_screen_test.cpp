@@ -1,16 +1,15 @@
 // Video detection per adapter and the direct screen writer.
 #include <gtest/gtest.h>
 
-#include "host/script_host.h"
 #include "kit/direct_screen.h"
 #include "kit/video_detect.h"
-#include "kit_fixture.h"
 #include "pc/regs.h"
 #include "pc/video_bios.h"
+#include "support/console_fixture.h"
 
 namespace {
 
-using kit_test::Pc;
+using Pc = support::ConsolePc;
 
 struct DetectCase {
   pc::Adapter adapter;
@@ -70,11 +69,11 @@ TEST(PutText, WrapsPastColumn80AndLeavesCursorAndAttributeAlone) {
   kit::GoToCell(p.con, 10, 5);
   const uint8_t consoleAttribute = p.con.attribute;
   kit::PutText(*p.m, video, 80, 1, 0x1E, kit::CountedString<10>("AB"));
-  EXPECT_EQ(host::CharAt(*p.m, 80, 1), 'A');
+  EXPECT_EQ(support::CharAt(*p.m, 80, 1), 'A');
   EXPECT_EQ(p.Attr(80, 1), 0x1E);
-  EXPECT_EQ(host::CharAt(*p.m, 1, 2), 'B');
+  EXPECT_EQ(support::CharAt(*p.m, 1, 2), 'B');
   EXPECT_EQ(p.Attr(1, 2), 0x1E);
-  EXPECT_EQ(host::CharAt(*p.m, 2, 2), ' ');
+  EXPECT_EQ(support::CharAt(*p.m, 2, 2), ' ');
   EXPECT_EQ(p.Attr(2, 2), 0x07);
   EXPECT_EQ(p.Cursor(), std::make_pair(10, 5));
   EXPECT_EQ(p.con.attribute, consoleAttribute);
@@ -85,7 +84,7 @@ TEST(PutText, PaintsAFieldFromTheThreeOperations) {
   kit::VideoState video{};
   kit::DetectVideo(*p.m, video);
   kit::PutText(*p.m, video, 20, 12, kit::ComposeAttribute(15, 1), kit::RepeatChar(8, 0xB0));
-  EXPECT_EQ(host::ScreenRow(*p.m, 12).substr(18, 10), " " + std::string(8, '\xB0') + " ");
+  EXPECT_EQ(support::ScreenRow(*p.m, 12).substr(18, 10), " " + std::string(8, '\xB0') + " ");
   for (int c = 20; c < 28; ++c) EXPECT_EQ(p.Attr(c, 12), 0x1F) << c;
   kit::PutText(*p.m, video, 1, 1, 0x70, "");
   EXPECT_EQ(p.Attr(1, 1), 0x07);  // an empty text writes nothing

@@ -5,14 +5,18 @@
 #include <fstream>
 #include <vector>
 
-#include "kit/dos_services.h"
-#include "kit_fixture.h"
+#include "kit/directory_search.h"
+#include "kit/environment.h"
+#include "kit/io_result.h"
+#include "kit/program_end.h"
+#include "support/console_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
-using kit_test::EndCode;
-using kit_test::Pc;
-using kit_test::ScratchDir;
+using support::EndCode;
+using Pc = support::ConsolePc;
+using support::ScratchDir;
 
 TEST(GetEnvVar, LooksUpTheUpperCasedName) {
   setenv("KIT_TEST_COMSPEC", "/bin/true", 1);

@@ -1,14 +1,14 @@
 // Pipe-colour text and the key prompt.
 #include <gtest/gtest.h>
 
-#include "kit/dos_services.h"
+#include "kit/text_file.h"
 #include "kit/pipe_text.h"
-#include "kit_fixture.h"
+#include "support/console_fixture.h"
 
 namespace {
 
-using kit_test::EndCode;
-using kit_test::Pc;
+using support::EndCode;
+using Pc = support::ConsolePc;
 
 TEST(PipeText, ColourValues) {
   const std::pair<const char*, uint8_t> cases[] = {
@@ -24,7 +24,7 @@ TEST(PipeText, CodesColourWhatFollowsAndAreNeverShown) {
   p.con.attribute = 0x10;  // a blue background, which no code may change
   kit::GoToCell(p.con, 1, 2);
   kit::WritePipeText(p.con, "|15Net 1|07 ");
-  EXPECT_EQ(host::ScreenRow(*p.m, 2).substr(0, 7), "Net 1  ");
+  EXPECT_EQ(support::ScreenRow(*p.m, 2).substr(0, 7), "Net 1  ");
   for (int column = 1; column <= 5; ++column) EXPECT_EQ(p.Attr(column, 2), 0x1F) << column;
   EXPECT_EQ(p.Attr(6, 2), 0x17);
   EXPECT_EQ(p.con.attribute, 0x17);
@@ -103,7 +103,7 @@ TEST(PromptAnyKey, ShowsThePromptWaitsForOneKeyAndRemovesIt) {
   }
   EXPECT_EQ(frame[(23 * 80 + prompt.size()) * 2], ' ');
 
-  EXPECT_EQ(host::ScreenRow(*p.m, 24), std::string(80, ' '));
+  EXPECT_EQ(support::ScreenRow(*p.m, 24), std::string(80, ' '));
   EXPECT_EQ(p.Attr(1, 24), 0x17);  // cleared in the colour the prompt left
   EXPECT_EQ(p.Attr(80, 24), 0x17);
   EXPECT_EQ(p.con.attribute, 0x17);

@@ -4,20 +4,24 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <stdexcept>
 #include <vector>
 
-#include "kit/dos_services.h"
-#include "kit_fixture.h"
+#include "kit/program_end.h"
+#include "kit/record_file.h"
+#include "support/console_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 using kit::IoCheck;
-using kit_test::EndCode;
-using kit_test::Pc;
-using kit_test::ScratchDir;
+using support::EndCode;
+using Pc = support::ConsolePc;
+using support::ScratchDir;
 
 std::vector<uint8_t> Record(uint8_t seed) {
   std::vector<uint8_t> r(580);
@@ -46,31 +50,28 @@ struct FileSizeLimit {
   ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
 };
 
-TEST(RecordFile, CreatesAFileOfExactlyOneRecord) {
-  ScratchDir dir;
-  Pc p;
-  kit::RecordFile file{};
-  const auto record = Record(1);
-  kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 580, IoCheck::Off);
-  EXPECT_EQ(kit::IoResult(p.con), 0);
-  kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto);
-  kit::CloseRecordFile(p.con, file, IoCheck::Auto);
-  EXPECT_EQ(dir.Read("BOARD.APP"), Bytes(record));
-  EXPECT_EQ(Entries(dir), 1u);  // nothing else left behind
-}
-
-TEST(RecordFile, ReplacesAnExistingFileOfTheSameNameInAnyCase) {
-  ScratchDir dir;
-  dir.Write("Board.app", std::string(2000, 'o'));
-  Pc p;
-  kit::RecordFile file{};
-  const auto record = Record(2);
-  kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 580, IoCheck::Off);
-  EXPECT_EQ(kit::IoResult(p.con), 0);
-  kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto);
-  kit::CloseRecordFile(p.con, file, IoCheck::Auto);
-  EXPECT_EQ(dir.Read("Board.app"), Bytes(record));
-  EXPECT_EQ(Entries(dir), 1u);
+TEST(RecordFile, CreatesOrReplacesAFileOfExactlyOneRecord) {
+  const struct {
+    const char* existing;  // a file there before, or none
+    const char* after;     // the name the record ends up under
+  } cases[] = {
+      {nullptr, "BOARD.APP"},
+      {"Board.app", "Board.app"},  // the same name in any case is replaced
+  };
+  uint8_t seed = 1;
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    if (c.existing) dir.Write(c.existing, std::string(2000, 'o'));
+    Pc p;
+    kit::RecordFile file{};
+    const auto record = Record(seed++);
+    kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 580, IoCheck::Off);
+    EXPECT_EQ(kit::IoResult(p.con), 0) << c.after;
+    kit::WriteRecord(p.con, file, record, IoCheck::Auto);
+    kit::CloseRecordFile(p.con, file, IoCheck::Auto);
+    EXPECT_EQ(dir.Read(c.after), Bytes(record)) << c.after;
+    EXPECT_EQ(Entries(dir), 1u) << c.after;  // nothing else left behind
+  }
 }
 
 TEST(RecordFile, AnExistingFileSurvivesAnAbandonedWrite) {
@@ -81,7 +82,7 @@ TEST(RecordFile, AnExistingFileSurvivesAnAbandonedWrite) {
     kit::RecordFile file{};
     const auto record = Record(3);
     kit::CreateRecordFile(p.con, file, dir / "KEEP.APP", 580, IoCheck::Off);
-    kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto);
+    kit::WriteRecord(p.con, file, record, IoCheck::Auto);
     // The program ends before the close (Escape, Ctrl-Break, a run-time error elsewhere).
     EXPECT_EQ(EndCode([] { kit::EndProgram(0); }), 0);
     EXPECT_EQ(dir.Read("KEEP.APP"), "old contents");
@@ -102,7 +103,7 @@ TEST(RecordFile, AnExistingFileSurvivesAFailedWrite) {
     ASSERT_EQ(kit::IoResult(p.con), 0);
     {
       FileSizeLimit limit(100);
-      kit::WriteRecord(p.con, file, record.data(), IoCheck::Off);
+      kit::WriteRecord(p.con, file, record, IoCheck::Off);
     }
     kit::CloseRecordFile(p.con, file, IoCheck::Off);
     EXPECT_EQ(kit::IoResult(p.con), 101);
@@ -118,7 +119,7 @@ TEST(RecordFile, AnExistingFileSurvivesAFailedWrite) {
     int code = 0;
     {
       FileSizeLimit limit(100);
-      code = EndCode([&] { kit::WriteRecord(p.con, file, record.data(), IoCheck::Auto); });
+      code = EndCode([&] { kit::WriteRecord(p.con, file, record, IoCheck::Auto); });
     }
     EXPECT_EQ(code, 101);
     EXPECT_EQ(p.Row(1), "Runtime error 101 at WriteRecord.");
@@ -140,7 +141,7 @@ TEST(RecordFile, CreateFailuresGiveTheDosError) {
     kit::RecordFile file{};
     kit::CreateRecordFile(p.con, file, name, 580, IoCheck::Off);
     EXPECT_EQ(kit::IoResult(p.con), code) << name;
-    EXPECT_FALSE(file.open);
+    EXPECT_FALSE(file.open());
   }
   Pc p;
   kit::RecordFile file{};
@@ -178,11 +179,100 @@ TEST(RecordFile, CreatingInAReadOnlyPlaceIsAccessDenied) {
   EXPECT_EQ(kit::IoResult(p.con), 5) << place;
 }
 
+TEST(RecordFile, DroppedBeforeTheCloseItIsAbandonedAndTheOldFileStays) {
+  ScratchDir dir;
+  dir.Write("KEEP.APP", "old contents");
+  Pc p;
+  {
+    kit::RecordFile file{};
+    kit::CreateRecordFile(p.con, file, dir / "KEEP.APP", 580, IoCheck::Auto);
+    kit::WriteRecord(p.con, file, Record(6), IoCheck::Auto);
+    kit::RecordFile moved = std::move(file);
+    EXPECT_FALSE(file.open());
+    EXPECT_TRUE(moved.open());
+    EXPECT_EQ(Entries(dir), 2u);  // the old file and the new one being written
+  }
+  EXPECT_TRUE(p.m->files.open.empty());
+  EXPECT_EQ(dir.Read("KEEP.APP"), "old contents");
+  EXPECT_EQ(Entries(dir), 1u);
+}
+
+TEST(RecordFile, ARecordOfAnotherSizeIsRefused) {
+  ScratchDir dir;
+  Pc p;
+  kit::RecordFile file{};
+  kit::CreateRecordFile(p.con, file, dir / "X.APP", 580, IoCheck::Auto);
+  const std::vector<uint8_t> shorter(579, 1);
+  EXPECT_THROW(kit::WriteRecord(p.con, file, shorter, IoCheck::Auto), std::invalid_argument);
+  kit::WriteRecord(p.con, file, Record(7), IoCheck::Auto);
+  kit::CloseRecordFile(p.con, file, IoCheck::Auto);
+  EXPECT_EQ(dir.Read("X.APP"), Bytes(Record(7)));  // nothing of the refused record
+}
+
+// Sets the process's umask for one test and puts the old one back.
+struct Umask {
+  mode_t old;
+  explicit Umask(mode_t mask) : old(umask(mask)) {}
+  ~Umask() { umask(old); }
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+void WriteOneRecord(const std::string& path, uint8_t seed) {
+  Pc p;
+  kit::RecordFile file{};
+  kit::CreateRecordFile(p.con, file, path, 580, IoCheck::Auto);
+  kit::WriteRecord(p.con, file, Record(seed), IoCheck::Auto);
+  kit::CloseRecordFile(p.con, file, IoCheck::Auto);
+}
+
+// The record holds a person's name and phone number: a new file gets what a plain create gives
+// under the user's umask (0600 under 077), never more.
+TEST(RecordFile, ANewFileGetsTheModeOfAPlainCreate) {
+  const std::pair<mode_t, mode_t> cases[] = {{077, 0600}, {022, 0644}, {002, 0664}, {027, 0640}};
+  for (const auto& [mask, mode] : cases) {
+    ScratchDir dir;
+    Umask set(mask);
+    WriteOneRecord(dir / "NEW.APP", 8);
+    EXPECT_EQ(ModeOf(dir / "NEW.APP"), mode) << std::oct << "umask " << mask;
+  }
+}
+
+TEST(RecordFile, AReplacedFileKeepsItsMode) {
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+    ScratchDir dir;
+    const std::string path = dir.Write("OLD.APP", "old contents");
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    Umask set(022);
+    WriteOneRecord(path, 9);
+    EXPECT_EQ(ModeOf(path), mode) << std::oct << mode;
+    EXPECT_EQ(dir.Read("OLD.APP"), Bytes(Record(9)));
+  }
+}
+
+// The record replaces the link itself: a file the link points to elsewhere is never written.
+TEST(RecordFile, WritingThroughASymlinkReplacesTheLinkNotItsTarget) {
+  ScratchDir dir;
+  const std::string target = dir.Write("TARGET.APP", "target contents");
+  const std::string link = dir / "LINK.APP";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  WriteOneRecord(link, 10);
+  struct stat st {};
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(dir.Read("LINK.APP"), Bytes(Record(10)));
+  EXPECT_EQ(dir.Read("TARGET.APP"), "target contents");
+}
+
 TEST(RecordFile, WritingOrClosingWithoutAnOpenFileIsError103) {
   Pc p;
   kit::RecordFile file{};
   const auto record = Record(5);
-  kit::WriteRecord(p.con, file, record.data(), IoCheck::Off);
+  kit::WriteRecord(p.con, file, record, IoCheck::Off);
   EXPECT_EQ(kit::IoResult(p.con), 103);
   kit::CloseRecordFile(p.con, file, IoCheck::Off);
   EXPECT_EQ(kit::IoResult(p.con), 103);

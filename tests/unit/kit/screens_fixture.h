@@ -7,15 +7,15 @@
 
 #include "kit/saved_screens.h"
 #include "kit/video_detect.h"
-#include "kit_fixture.h"
 #include "pc/machine.h"
+#include "support/console_fixture.h"
 
 namespace kit_test {
 
 enum class Program { Viewer, Application };
 
 struct Screens {
-  Pc p;
+  support::ConsolePc p;
   kit::VideoState video{};
   kit::ScreenSlots slots{};
 

@@ -7,15 +7,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "kit/dos_services.h"
-#include "kit_fixture.h"
+#include "kit/text_file.h"
+#include "support/console_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 using kit::IoCheck;
-using kit_test::EndCode;
-using kit_test::Pc;
-using kit_test::ScratchDir;
+using support::EndCode;
+using Pc = support::ConsolePc;
+using support::ScratchDir;
 
 // Reads a whole file the way the viewer shows one: pieces until the line ends, then NextLine.
 // Each line comes back as its pieces joined by '|'.
@@ -102,6 +103,28 @@ TEST(TextFile, NamesMatchWithoutRegardToCaseAndTakeBackslashes) {
   EXPECT_EQ(ReadLines(p, dir / "SUB\\README.TXT"), (std::vector<std::string>{"hello"}));
 }
 
+TEST(TextFile, OwnsItsHandleMovesItOnAndClosesItWhenDropped) {
+  ScratchDir dir;
+  const std::string path = dir.Write("A.TXT", "one\r\ntwo\r\n");
+  Pc p;
+  {
+    auto file = std::make_unique<kit::TextFile>();
+    kit::OpenText(p.con, *file, path, IoCheck::Auto);
+    ASSERT_TRUE(file->open());
+    ASSERT_EQ(p.m->files.open.size(), 1u);
+    auto moved = std::make_unique<kit::TextFile>(std::move(*file));
+    EXPECT_FALSE(file->open());  // the handle went with the move
+    EXPECT_TRUE(moved->open());
+    kit::CountedString<255> piece;
+    kit::ReadText(p.con, *moved, piece, 255, IoCheck::Auto);
+    EXPECT_EQ(piece.Str(), "one");
+    kit::CloseText(p.con, *file, IoCheck::Auto);  // the moved-from file has nothing to close
+    EXPECT_EQ(p.m->files.open.size(), 1u);
+  }
+  // Dropped without CloseText: the machine's table holds nothing any more.
+  EXPECT_TRUE(p.m->files.open.empty());
+}
+
 TEST(TextFile, FailedOpenWithTheCheckOffHoldsTheErrorUntilFetched) {
   ScratchDir dir;
   const std::string other = dir.Write("other.txt", "data\r\n");
@@ -118,7 +141,7 @@ TEST(TextFile, FailedOpenWithTheCheckOffHoldsTheErrorUntilFetched) {
   EXPECT_EQ(p.Row(1), "");
   EXPECT_EQ(p.Cursor(), std::make_pair(1, 1));
   kit::OpenText(p.con, *second, other, IoCheck::Off);
-  EXPECT_FALSE(second->open);
+  EXPECT_FALSE(second->open());
 
   EXPECT_EQ(kit::IoResult(p.con), 2);
   EXPECT_EQ(kit::IoResult(p.con), 0);  // fetching cleared it
@@ -187,9 +210,9 @@ TEST(TextFile, AHeldErrorMeetsTheAutomaticCheckAtTheNextCheckedOperation) {
 namespace {
 
 TEST(TextFile, AFifoWithoutAWriterOpensAtOnceAndReadsAsEmpty) {
-  kit_test::ScratchDir dir;
+  ScratchDir dir;
   ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0644), 0);
-  kit_test::Pc p;
+  Pc p;
   EXPECT_TRUE(ReadLines(p, dir / "pipe").empty());  // an open that waited would hang here
 }
 

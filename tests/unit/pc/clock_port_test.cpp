@@ -1,12 +1,14 @@
 // Port 3DAh, the snow-safe store, the speaker and the clock.
 #include <gtest/gtest.h>
 
-#include "pc/clock.h"
-#include "pc_fixture.h"
+#include "pc/display_status.h"
+#include "pc/speaker.h"
+#include "pc/timer.h"
+#include "support/pc_fixture.h"
 
 namespace {
 
-using pc_test::Pc;
+using support::Pc;
 
 TEST(StatusPort, RetraceBitsCycleAndOtherPortsFloat) {
   Pc p;

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "pc/keyboard.h"
-#include "pc_fixture.h"
+#include "support/pc_fixture.h"
 
 namespace {
 
-using pc_test::Pc;
+using support::Pc;
 
 TEST(KeyBuffer, FifteenKeysFitTheSixteenthIsRefusedAndOrderSurvivesTheWrap) {
   Pc p;

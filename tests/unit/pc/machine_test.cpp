@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "host/script_host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "support/pc_fixture.h"
 
 TEST(Machine, PowersOnBlank) {
-  host::ScriptHost h;
-  auto m = std::make_unique<pc::Machine>();
-  pc::PowerOn(*m, pc::Adapter::Vga, &h);
-  EXPECT_EQ(pc::VideoMode(*m), 3);
-  EXPECT_EQ(host::CharAt(*m, 1, 1), ' ');
-  EXPECT_EQ(host::AttributeAt(*m, 80, 25), 0x07);
-  EXPECT_TRUE(pc::KeyBufferEmpty(*m));
+  support::Pc p;
+  EXPECT_EQ(pc::VideoMode(*p.m), 3);
+  EXPECT_EQ(support::CharAt(*p.m, 1, 1), ' ');
+  EXPECT_EQ(support::AttributeAt(*p.m, 80, 25), 0x07);
+  EXPECT_TRUE(pc::KeyBufferEmpty(*p.m));
 }

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "pc/mouse.h"
-#include "pc_fixture.h"
+#include "support/pc_fixture.h"
 
 namespace {
 
-using pc_test::Pc;
+using support::Pc;
 
 pc::Regs Call(pc::Machine& m, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
   pc::Regs r{};

@@ -2,14 +2,14 @@
 // script has run out instead of hanging.
 #include <gtest/gtest.h>
 
-#include "pc/clock.h"
+#include "pc/timer.h"
 #include "pc/keyboard.h"
 #include "pc/video_bios.h"
-#include "pc_fixture.h"
+#include "support/pc_fixture.h"
 
 namespace {
 
-using pc_test::Pc;
+using support::Pc;
 
 size_t Queued(const pc::Machine& m) {
   const int head = pc::Peek16(m, pc::kBdaKeyHead), tail = pc::Peek16(m, pc::kBdaKeyTail);
@@ -124,10 +124,10 @@ TEST(ScriptHost, ScreenReadBack) {
   cells[(2 * 80 + 4) * 2] = 'H';
   cells[(2 * 80 + 4) * 2 + 1] = 0x4E;
   cells[(2 * 80 + 5) * 2] = 'i';
-  EXPECT_EQ(host::CharAt(*p.m, 5, 3), 'H');
-  EXPECT_EQ(host::AttributeAt(*p.m, 5, 3), 0x4E);
-  EXPECT_EQ(host::ScreenRowTrimmed(*p.m, 3), "    Hi");
-  EXPECT_EQ(host::ScreenRow(*p.m, 3).size(), 80u);
+  EXPECT_EQ(support::CharAt(*p.m, 5, 3), 'H');
+  EXPECT_EQ(support::AttributeAt(*p.m, 5, 3), 0x4E);
+  EXPECT_EQ(support::ScreenRowTrimmed(*p.m, 3), "    Hi");
+  EXPECT_EQ(support::ScreenRow(*p.m, 3).size(), 80u);
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 
 #include "host/script_host.h"
 #include "pc/video_bios.h"
-#include "pc_fixture.h"
+#include "support/pc_fixture.h"
 
 namespace {
 
-using pc_test::Pc;
+using support::Pc;
 
 struct AdapterCase {
   pc::Adapter adapter;
@@ -143,7 +143,7 @@ TEST(VideoBios, CursorPositionAndShapeLiveInTheBiosDataArea) {
   EXPECT_EQ(row, 24);
   pc::BiosSetCursor(*p.m, 79, 0);
   int c1 = 0, r1 = 0;
-  host::CursorAt(*p.m, c1, r1);
+  support::CursorAt(*p.m, c1, r1);
   EXPECT_EQ(c1, 80);
   EXPECT_EQ(r1, 1);
 }

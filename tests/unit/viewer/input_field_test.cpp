@@ -11,6 +11,7 @@
 #include "kit/hardware_cursor.h"
 #include "pc/keyboard.h"
 #include "pc/scan_codes.h"
+#include "support/screen.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -41,7 +42,7 @@ Result Edit(Pc& pc, const std::string& start, uint8_t column = kFieldColumn, uin
 
 std::string FieldCells(const Pc& pc, int column = kFieldColumn, int row = kFieldRow,
                        int width = kFieldWidth) {
-  return host::ScreenRow(*pc.m, row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(width));
+  return support::ScreenRow(*pc.m, row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(width));
 }
 
 // A key word for a KeyCode of 128 or more typed as a character (no scan code).
@@ -155,9 +156,9 @@ TEST(InputField, EmptyFieldShowsSquaresWithTheCursorOnTheFirst) {
   EXPECT_EQ(r.text, "");
   EXPECT_EQ(r.accepted, 1);
   EXPECT_EQ(FieldCells(pc), Squares(12));
-  for (int c = kFieldColumn; c < kFieldColumn + kFieldWidth; ++c) EXPECT_EQ(host::AttributeAt(*pc.m, c, kFieldRow), 0x0D);
-  EXPECT_EQ(host::CharAt(*pc.m, kFieldColumn - 1, kFieldRow), ' ');  // nothing outside the field
-  EXPECT_EQ(host::CharAt(*pc.m, kFieldColumn + kFieldWidth, kFieldRow), ' ');
+  for (int c = kFieldColumn; c < kFieldColumn + kFieldWidth; ++c) EXPECT_EQ(support::AttributeAt(*pc.m, c, kFieldRow), 0x0D);
+  EXPECT_EQ(support::CharAt(*pc.m, kFieldColumn - 1, kFieldRow), ' ');  // nothing outside the field
+  EXPECT_EQ(support::CharAt(*pc.m, kFieldColumn + kFieldWidth, kFieldRow), ' ');
   ASSERT_EQ(pc.host.cursorAtInput.size(), 1u);
   EXPECT_EQ(pc.host.cursorAtInput[0].column, kFieldColumn);
   EXPECT_EQ(pc.Cursor(), std::make_pair(5, 3));  // put back

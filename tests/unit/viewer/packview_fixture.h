@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/script_host.h"
+#include "support/screen.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/program_end.h"
@@ -70,10 +71,10 @@ struct Viewer {
     }
     s().list.count = static_cast<int16_t>(n);
   }
-  std::string Row(int row) const { return host::ScreenRowTrimmed(*m, row); }
-  std::string RowText(int row) const { return host::ScreenRow(*m, row); }
-  uint8_t Attr(int column, int row) const { return host::AttributeAt(*m, column, row); }
-  uint8_t Char(int column, int row) const { return host::CharAt(*m, column, row); }
+  std::string Row(int row) const { return support::ScreenRowTrimmed(*m, row); }
+  std::string RowText(int row) const { return support::ScreenRow(*m, row); }
+  uint8_t Attr(int column, int row) const { return support::AttributeAt(*m, column, row); }
+  uint8_t Char(int column, int row) const { return support::CharAt(*m, column, row); }
 };
 
 // Runs f and answers the code it ended the program with; -1 when it returned normally.

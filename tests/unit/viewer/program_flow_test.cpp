@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pc/keyboard.h"
+#include "support/screen.h"
 #include "viewer/browser.h"
 #include "packview_fixture.h"
 
@@ -121,7 +122,7 @@ TEST(Packview, RunsFromTheTitleToTheExitSequence) {
     for (int c = 1; c <= 80; ++c) ASSERT_EQ(t.Attr(c, row), 0x07);
   }
   int column = 0, row = 0;
-  host::CursorAt(*t.m, column, row);
+  support::CursorAt(*t.m, column, row);
   EXPECT_EQ(column, 1);
   EXPECT_EQ(row, 1);
   EXPECT_EQ(pc::Peek8(*t.m, pc::kBdaCursorShape + 1), 6);  // start line
@@ -157,7 +158,7 @@ TEST(Packview, EscapeAtALaterPromptThatListsFewerThanTwoEndsTheOrderlyWay) {
   EXPECT_EQ(EndCode([&] { viewer::RunPackview(*m); }), 0);
   EXPECT_TRUE(h.ScriptDone());
   EXPECT_TRUE(h.victim.empty());
-  EXPECT_EQ(host::ScreenRow(*m, 15), std::string(80, ' '));  // the user's screen is back
+  EXPECT_EQ(support::ScreenRow(*m, 15), std::string(80, ' '));  // the user's screen is back
 }
 
 TEST(Packview, EscapeAtTheFirstPromptInAOneFileFolderEndsTheOrderlyWay) {

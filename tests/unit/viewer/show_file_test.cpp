@@ -60,7 +60,7 @@ TEST(ShowFile, AFolderIsShownAsAnEmptyFileAndTheNextKeyBringsBackBothFields) {
   EXPECT_EQ(t.RowText(15).substr(56, 3), "*.*");
   EXPECT_EQ(t.Attr(57, 15), 0x0D);
   EXPECT_EQ(t.v->con.attribute, 0x0F);
-  EXPECT_FALSE(t.v->file.open);
+  EXPECT_FALSE(t.v->file.open());
   EXPECT_TRUE(t.host.ScriptDone());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/script_host.h"
+#include "support/screen.h"
 #include "kit/console.h"
 #include "kit/video_detect.h"
 #include "pc/machine.h"
@@ -41,7 +42,7 @@ class WatchedHost : public host::ScriptHost {
     if (waitMs < 0) flagsAtBlockingRead.push_back(m.low[pc::kBdaKeyFlags]);
     if (waitMs == 0 && pc::KeyBufferEmpty(m) && !ScriptDone()) {
       int column = 0, row = 0;
-      host::CursorAt(m, column, row);
+      support::CursorAt(m, column, row);
       cursorAtInput.push_back(CursorSeen{column, row, m.low[pc::kBdaCursorShape + 1],
                                          m.low[pc::kBdaCursorShape]});
     }
@@ -72,7 +73,7 @@ struct Pc {
   uint8_t Flags() const { return m->low[pc::kBdaKeyFlags]; }
   std::pair<int, int> Cursor() const {
     int column = 0, row = 0;
-    host::CursorAt(*m, column, row);
+    support::CursorAt(*m, column, row);
     return {column, row};
   }
 };

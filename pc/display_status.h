@@ -1,22 +1,10 @@
-// Time, the speaker, and port 3DAh.
+// Port 3DAh, the colour display status, and the snow-safe store into video memory that waits on
+// it. CLI and STI are here because that store is their only user.
 #pragma once
 
 #include "machine.h"
 
 namespace pc {
-
-uint64_t NowMs(Machine& m);
-// Lets n milliseconds pass; input that arrives meanwhile goes into the key buffer.
-void WaitMs(Machine& m, unsigned n);
-// Lets time pass until the clock reads at least until: a running deadline, so a caller pacing
-// many steps keeps its pace however long each step itself took.
-void WaitUntilMs(Machine& m, uint64_t until);
-// The pause of a polling loop that found nothing: about ms milliseconds, ended at once by input,
-// so a program that waits by polling costs next to no processor time.
-void WaitForInput(Machine& m, unsigned ms);
-
-void SpeakerOn(Machine& m, uint16_t hz);
-void SpeakerOff(Machine& m);
 
 // IN from a port. 3DAh, the colour display status, cycles through display, horizontal retrace
 // (bit 0) and vertical retrace (bits 0 and 3) as it is read, so every wait on it ends.

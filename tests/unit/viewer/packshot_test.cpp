@@ -12,10 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "device_fixture.h"
-#include "kit/dos_services.h"
+#include "support/device_fixture.h"
+#include "kit/text_file.h"
 
 namespace {
+
+using support::DevicePc;
 
 namespace fs = std::filesystem;
 

@@ -9,16 +9,18 @@
 
 #include <unistd.h>
 
-#include "device_fixture.h"
-#include "kit/dos_services.h"
+#include "support/device_fixture.h"
+#include "kit/text_file.h"
 #include "pc/keyboard.h"
 #include "viewer/file_display.h"
 
 namespace {
 
+using support::DevicePc;
+
 namespace fs = std::filesystem;
 
-std::string DataFile(const char* name) { return (fs::path(__FILE__).parent_path() / "data" / name).string(); }
+std::string DataFile(const char* name) { return (fs::path(PACK_TEST_DIR) / "data" / name).string(); }
 
 class TempFile {
  public:
@@ -41,9 +43,9 @@ struct Shown {
   void Show(const std::string& name, uint8_t speed = 0) {
     pc.con.attribute = 0x4A;  // the display sets its own colours
     viewer::WriteFileText(pc.con, *pc.device, *file, name, speed);
-    if (file->open) kit::CloseText(pc.con, *file, kit::IoCheck::Off);
+    if (file->open()) kit::CloseText(pc.con, *file, kit::IoCheck::Off);
   }
-  std::string Row(int row) { return host::ScreenRowTrimmed(*pc.m, row); }
+  std::string Row(int row) { return support::ScreenRowTrimmed(*pc.m, row); }
 };
 
 TEST(FileDisplay, HandMadeArtLandsWhereTheRulesPutIt) {
@@ -157,7 +159,7 @@ TEST(ClosingLine, Is230BytesAndReadsInItsColours) {
   DevicePc pc;
   viewer::WriteClosingLine(pc.con, *pc.device);
   const std::string text = "\xF9\xC4\xFE\xDD SLAM YOUR KEYBOARD TO CONTINUE \xDE\xFE\xC4\xF9";
-  EXPECT_EQ(host::ScreenRowTrimmed(*pc.m, 1), text);
+  EXPECT_EQ(support::ScreenRowTrimmed(*pc.m, 1), text);
   // Dark grey, magenta, light magenta and white on black, piece by piece.
   const int attributes[] = {0x08, 0x08, 0x05, 0x0D, 0x0D, 0x08, 0x05, 0x0D, 0x0F, 0x0F, 0x08, 0x05, 0x0D,
                             0x0F, 0x0F, 0x08, 0x05, 0x0D, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x05, 0x0D,

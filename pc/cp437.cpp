@@ -1,8 +1,8 @@
-#include "host/cp437.h"
+#include "pc/cp437.h"
 
 #include <array>
 
-namespace host {
+namespace pc {
 namespace {
 
 // Glyphs of 00h-1Fh, then of 80h-FFh; 20h-7Eh are ASCII and 7Fh is U+2302.
@@ -84,4 +84,4 @@ void AppendUtf8(char32_t u, std::string& out) {
   }
 }
 
-}  // namespace host
+}  // namespace pc

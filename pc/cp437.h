@@ -1,11 +1,11 @@
-// The PC character set (code page 437) as the terminal draws it: every byte is a glyph, the
-// control range included, so no screen byte ever reaches the terminal as a control character.
+// The PC character set (code page 437) in Unicode: every byte is a glyph, the control range
+// included, so a screen byte drawn on a terminal never reaches it as a control character.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace host {
+namespace pc {
 
 // The glyph of a screen byte. 00h is a blank (U+0020), 7Fh the house (U+2302) and FFh the
 // no-break space (U+00A0).
@@ -20,4 +20,4 @@ void AppendUtf8(char32_t u, std::string& out);
 
 inline void AppendGlyph(uint8_t ch, std::string& out) { AppendUtf8(Cp437ToUnicode(ch), out); }
 
-}  // namespace host
+}  // namespace pc

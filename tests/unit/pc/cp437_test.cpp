@@ -1,4 +1,4 @@
-#include "host/cp437.h"
+#include "pc/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +17,24 @@ TEST(Cp437, GlyphsOfNamedBytes) {
       {0xC4, 0x2500}, {0xC9, 0x2554}, {0xDB, 0x2588}, {0xDF, 0x2580}, {0xE1, 0x00DF},
       {0xE6, 0x00B5}, {0xF9, 0x2219}, {0xFA, 0x00B7}, {0xFE, 0x25A0}, {0xFF, 0x00A0},
   };
-  for (const auto& c : cases) EXPECT_EQ(host::Cp437ToUnicode(c.ch), c.u) << int(c.ch);
+  for (const auto& c : cases) EXPECT_EQ(pc::Cp437ToUnicode(c.ch), c.u) << int(c.ch);
 }
 
 TEST(Cp437, EveryByteRoundTripsAndNoGlyphIsAControl) {
   std::set<char32_t> seen;
   for (int b = 0; b < 256; ++b) {
-    const char32_t u = host::Cp437ToUnicode(static_cast<uint8_t>(b));
+    const char32_t u = pc::Cp437ToUnicode(static_cast<uint8_t>(b));
     EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u < 0xA0)) << b;
     uint8_t back = 0;
-    ASSERT_TRUE(host::UnicodeToCp437(u, back)) << b;
+    ASSERT_TRUE(pc::UnicodeToCp437(u, back)) << b;
     EXPECT_EQ(back, b == 0 ? 0x20 : b);
     if (b != 0) {
       EXPECT_TRUE(seen.insert(u).second) << "glyph used twice: " << b;
     }
   }
   uint8_t ch = 0;
-  EXPECT_FALSE(host::UnicodeToCp437(0x20AC, ch));  // euro sign
-  EXPECT_FALSE(host::UnicodeToCp437(0x0007, ch));
+  EXPECT_FALSE(pc::UnicodeToCp437(0x20AC, ch));  // euro sign
+  EXPECT_FALSE(pc::UnicodeToCp437(0x0007, ch));
 }
 
 TEST(Cp437, Utf8Encoding) {
@@ -53,7 +53,7 @@ TEST(Cp437, Utf8Encoding) {
   };
   for (const auto& c : cases) {
     std::string out;
-    host::AppendUtf8(c.u, out);
+    pc::AppendUtf8(c.u, out);
     EXPECT_EQ(out, c.bytes) << std::hex << static_cast<uint32_t>(c.u);
   }
 }

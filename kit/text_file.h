@@ -1,0 +1,40 @@
+// Text files as the programs read them: lines of bytes ending in CR LF (or a lone CR), the data
+// ending at the physical end or at a Ctrl-Z.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "kit/console.h"
+#include "kit/counted_string.h"
+#include "kit/io_result.h"
+#include "pc/file_handle.h"
+
+namespace kit {
+
+// Move-only: it owns its handle, which is closed when the file is dropped unclosed.
+struct TextFile {
+  pc::FileHandle handle;
+  size_t position, fill;  // within buffer
+  bool atEnd;             // physical end reached
+  std::array<uint8_t, 16384> buffer;
+
+  bool open() const { return handle.Valid(); }
+};
+
+// Opens an existing file for reading as text. A file whose opening failed reads as empty, and
+// closing it does nothing, so a caller that fetched the error at once has nothing held after.
+void OpenText(Console& con, TextFile& file, std::string_view name, IoCheck check);
+// True at the physical end or at a Ctrl-Z; also while an error is held.
+bool TextEof(Console& con, TextFile& file, IoCheck check);
+// True before a CR, at the end of the data, and while an error is held.
+bool TextEol(Console& con, TextFile& file, IoCheck check);
+// The next piece of the line: up to n characters, stopping before a CR or a Ctrl-Z.
+void ReadText(Console& con, TextFile& file, CountedString<255>& piece, size_t n, IoCheck check);
+// Skips past the next CR and one LF behind it.
+void NextLine(Console& con, TextFile& file, IoCheck check);
+void CloseText(Console& con, TextFile& file, IoCheck check);
+
+}  // namespace kit

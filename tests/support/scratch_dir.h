@@ -1,0 +1,42 @@
+// A scratch directory that goes away with the test, its permissions given back first.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace support {
+
+struct ScratchDir {
+  std::filesystem::path path;
+
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pack_test.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string full = *this / name;
+    std::ofstream(full, std::ios::binary) << bytes;
+    return full;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(*this / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+}  // namespace support
