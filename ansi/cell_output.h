@@ -1,7 +1,7 @@
-// Cells at the hardware cursor, cursor moves and scrolling inside the console's window: the
-// primitives under the ANSI device. Positions are 0-based screen coordinates. Nothing here keeps
-// a cursor of its own; every call asks the BIOS afresh, so the console's moves between two device
-// characters always count.
+// Cells at the hardware cursor, cursor moves and scrolling inside the console's window: the ANSI
+// device's use of the screen writer it shares with the console (kit/screen_writer.h). Positions
+// are 0-based screen coordinates. Nothing here keeps a cursor of its own; every call asks the BIOS
+// afresh, so the console's moves between two device characters always count.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #endif
 
 #include "kit/console.h"
+#include "kit/screen_writer.h"
 #include "pc/machine.h"
 #include "pc/video_bios.h"
 
@@ -28,58 +29,31 @@ inline void GetCursor(kit::Console& con, uint16_t& column, uint16_t& row) {
   row = y;
 }
 
-// The cursor clamped into a window given as plain values, INT 10h AH=02h.
-inline void SetCursorInWindow(pc::Machine& m, uint8_t x, uint8_t y, uint8_t left, uint8_t top, uint8_t right,
-                              uint8_t bottom) {
-  if (x < left) x = left;
-  if (x > right) x = right;
-  if (y < top) y = top;
-  if (y > bottom) y = bottom;
+// Every store of the device waits for the visible part of the frame while the snow flag is on.
+inline constexpr kit::SnowSync kSync = kit::SnowSync::VisibleFrame;
+
+// The place clamped into the window, INT 10h AH=02h.
+inline void SetCursorInWindow(pc::Machine& m, uint8_t x, uint8_t y, const kit::Window& w) {
+  kit::ClampToWindow(w, x, y);
   pc::BiosSetCursor(m, x, y);
 }
 
 // Only the low byte of each argument counts, as an unsigned number, so 255 lands on the right
 // edge rather than wrapping to the left one.
 inline void SetCursor(kit::Console& con, uint16_t column, uint16_t row) {
-  SetCursorInWindow(*con.pc, static_cast<uint8_t>(column), static_cast<uint8_t>(row), con.windowLeft,
-                    con.windowTop, con.windowRight, con.windowBottom);
-}
-
-// The segment the BIOS mode names (B000h for mode 7) and the byte offset of a cell in it, with
-// the row width the BIOS records. The offset wraps as a real-mode offset does and then inside the
-// memory the adapter decodes, so no cursor or column count can reach outside video memory.
-inline uint8_t* CellAddress(pc::Machine& m, unsigned x, unsigned y) {
-  const bool mono = pc::VideoMode(m) == 7;
-  const unsigned columns = pc::Peek16(m, pc::kBdaColumns);
-  unsigned offset = static_cast<uint16_t>((y * columns + x) * 2);
-  offset &= mono ? 0xFFFFu : 0x7FFFu;
-  return pc::SegmentBytes(m, mono ? pc::kMonoSegment : pc::kColourSegment) + offset;
-}
-
-// One cell stored while the beam is in the visible part of the frame: wait out any retrace in
-// progress, then with interrupts off wait until neither retrace bit is set. Only used with the
-// snow flag on.
-void SynchronisedStore(pc::Machine& m, uint8_t* cell, uint8_t ch, uint8_t attribute);
-
-inline void StoreCell(kit::Console& con, uint8_t* cell, uint8_t ch, uint8_t attribute) {
-  if (con.snow) {
-    SynchronisedStore(*con.pc, cell, ch, attribute);
-  } else {
-    cell[0] = ch;
-    cell[1] = attribute;
-  }
+  SetCursorInWindow(*con.pc, static_cast<uint8_t>(column), static_cast<uint8_t>(row), kit::WindowOf(con));
 }
 
 // Stores ch in the current attribute at the page-0 cursor of the BIOS data area. The cursor
 // stays.
-inline void PutCell(kit::Console& con, uint8_t ch) {
+[[gnu::always_inline]] inline void PutCell(kit::Console& con, uint8_t ch) {
   pc::Machine& m = *con.pc;
   const unsigned x = m.low[pc::kBdaCursorPos];
   const unsigned y = m.low[pc::kBdaCursorPos + 1];
-  StoreCell(con, CellAddress(m, x, y), ch, con.attribute);
+  kit::StoreCell(con, kit::CellAddress(m, x, y), ch, con.attribute, kSync);
 }
 
-void ScrollWindowUp(kit::Console& con);
+inline void ScrollWindowUp(kit::Console& con) { kit::ScrollWindowUp(con, kSync); }
 
 // The glyph at the cursor, then on: the wrap is immediate, so after the last column the cursor
 // already stands at the start of the next row, and a glyph in the bottom-right cell scrolls.
@@ -87,25 +61,12 @@ void ScrollWindowUp(kit::Console& con);
 // store, which could otherwise alias it.
 [[gnu::always_inline]] inline void PutGlyph(kit::Console& con, uint8_t ch) {
   pc::Machine& m = *con.pc;
-  const uint8_t left = con.windowLeft, top = con.windowTop;
-  const uint8_t right = con.windowRight, bottom = con.windowBottom;
+  const kit::Window w = kit::WindowOf(con);
   uint8_t x = 0, y = 0;
   pc::BiosGetCursor(m, x, y);
-  uint8_t* cell = CellAddress(m, x, y);  // PutCell: the same page-0 cursor, from the BIOS data
-  if (con.snow) {
-    SynchronisedStore(m, cell, ch, con.attribute);
-  } else {
-    cell[0] = ch;
-    cell[1] = con.attribute;
-  }
-  if (x < right) {
-    SetCursorInWindow(m, static_cast<uint8_t>(x + 1), y, left, top, right, bottom);
-  } else if (y < bottom) {
-    SetCursorInWindow(m, left, static_cast<uint8_t>(y + 1), left, top, right, bottom);
-  } else {
-    ScrollWindowUp(con);
-    SetCursor(con, con.windowLeft, y);
-  }
+  PutCell(con, ch);  // the same page-0 cursor, from the BIOS data
+  kit::Advance(con, w, x, y, kSync);
+  SetCursorInWindow(m, x, y, w);
 }
 
 // Four glyphs and one attribute (repeated in the odd bytes of `attributes`) as four cells in
@@ -130,8 +91,8 @@ inline void PutGlyphs(kit::Console& con, const uint8_t* glyphs, size_t count) {
     return;
   }
   pc::Machine& m = *con.pc;
-  const uint8_t left = con.windowLeft, top = con.windowTop;
-  const uint8_t right = con.windowRight, bottom = con.windowBottom;
+  const kit::Window w = kit::WindowOf(con);
+  const uint8_t left = w.left, top = w.top, right = w.right, bottom = w.bottom;
   const uint8_t attribute = con.attribute;
   const bool mono = pc::VideoMode(m) == 7;
   const unsigned columns = pc::Peek16(m, pc::kBdaColumns);
@@ -174,20 +135,8 @@ inline void PutGlyphs(kit::Console& con, const uint8_t* glyphs, size_t count) {
     cell[1] = attribute;
     ++i;
     // PutGlyph's moves, with SetCursor's clamp, kept in registers.
-    if (x < right) {
-      ++x;
-    } else if (y < bottom) {
-      x = left;
-      ++y;
-    } else {
-      pc::BiosSetCursor(m, x, y);
-      ScrollWindowUp(con);
-      x = left;
-    }
-    if (x < left) x = left;
-    if (x > right) x = right;
-    if (y < top) y = top;
-    if (y > bottom) y = bottom;
+    kit::Advance(con, w, x, y, kSync);
+    kit::ClampToWindow(w, x, y);
   }
   pc::BiosSetCursor(m, x, y);
 }
@@ -204,14 +153,13 @@ inline void PutGlyphs(kit::Console& con, const uint8_t* glyphs, size_t count) {
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   pc::Machine& m = *con.pc;
-  const uint8_t left = con.windowLeft, top = con.windowTop;
-  const uint8_t right = con.windowRight, bottom = con.windowBottom;
+  const kit::Window w = kit::WindowOf(con);
   uint8_t x = 0, y = 0;
   pc::BiosGetCursor(m, x, y);
   const bool mono = pc::VideoMode(m) == 7;
   const unsigned columns = pc::Peek16(m, pc::kBdaColumns);
   const unsigned offset = static_cast<uint16_t>((y * columns + x) * 2) & (mono ? 0xFFFFu : 0x7FFFu);
-  if (con.snow || x < left || x + count > right || y < top || y > bottom ||
+  if (con.snow || x < w.left || x + count > w.right || y < w.top || y > w.bottom ||
       offset + 32 > (mono ? 0x10000u : 0x8000u))
     return false;
   uint8_t* cell = pc::SegmentBytes(m, mono ? pc::kMonoSegment : pc::kColourSegment) + offset;
@@ -238,8 +186,7 @@ void LineFeed(kit::Console& con);
 // Left one column, or to the right edge of the row above; nothing is erased.
 void BackSpace(kit::Console& con);
 
-// ConsoleSnow: off for mode 7, and off wherever an EGA-class BIOS answers INT 10h AH=12h BL=10h;
-// on for a colour card that leaves BH untouched.
-void DecideSnow(kit::Console& con);
+// ConsoleSnow, decided anew by the screen writer's probe whatever the console chose at start-up.
+inline void DecideSnow(kit::Console& con) { con.snow = kit::DisplaySnows(*con.pc); }
 
 }  // namespace ansi

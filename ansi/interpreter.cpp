@@ -16,29 +16,7 @@ namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 
-// The characters a sequence collects: the digits and the semicolon.
-constexpr std::array<bool, 256> MakeParamChars() {
-  std::array<bool, 256> table{};
-  for (int c = '0'; c <= '9'; ++c) table[c] = true;
-  table[';'] = true;
-  return table;
-}
-constexpr std::array<bool, 256> kParamChar = MakeParamChars();
-
-// Where a run of bytes from 20h up that goes on at `from` ends: eight bytes at a test, so that
-// the usual short run takes one. (x - 2020..20h) AND NOT x has bit 7 set in the first byte
-// below 20h; bytes above a hit may be flagged wrongly, but the lowest flag is exact.
-inline size_t RunOfGlyphsEnds(const uint8_t* chars, size_t from, size_t count) {
-  while (from + 8 <= count) {
-    uint64_t eight;
-    std::memcpy(&eight, chars + from, 8);
-    const uint64_t below = (eight - 0x2020202020202020ull) & ~eight & 0x8080808080808080ull;
-    if (below != 0) return from + static_cast<size_t>(std::countr_zero(below) / 8);
-    from += 8;
-  }
-  while (from < count && chars[from] >= 0x20) ++from;
-  return from;
-}
+// The sequences' handlers -----------------------------------------------------------------------
 
 // Distance of a cursor move: below 1 counts as 1, and only the low byte moves, so 256 stays.
 int MoveDistance(Interpreter& s) {
@@ -163,28 +141,281 @@ void RestoreCursor(kit::Console& con, Interpreter& s) {
   if (s.savedColumn != 0 && s.savedRow != 0) kit::GoToCell(con, s.savedColumn, s.savedRow);
 }
 
-using Handler = void (*)(kit::Console&, Interpreter&);
+// The parser ------------------------------------------------------------------------------------
+//
+// Three states, read from the interpreter record's own fields: in a sequence (inSequence), after
+// an ESC (prevChar), or neither (ground). Each state's table says what every byte does there and
+// which state follows; InterpretChar takes one byte through them. The shorter paths of
+// InterpretChars below read some bytes straight, and the rows they rely on are checked against
+// these tables when this file compiles.
 
-struct SequenceRow {
+enum class State : uint8_t { Ground, Escape, Sequence };
+
+enum class Act : uint8_t {
+  Glyph,           // shown (PutGlyph)
+  Bell,            // a tone of 440 Hz for 100 ms
+  BackSpace,       // left, or to the end of the row above; nothing erased
+  LineFeed,        // down, the column kept
+  FormFeed,        // the window cleared
+  CarriageReturn,  // to the window's left column
+  Wait,            // an ESC: nothing yet
+  ShowEscape,      // an ESC after an ESC: the earlier one shown, this one waits
+  EscapeAndGlyph,  // the waiting ESC shown, then the byte
+  Open,            // ESC [: a sequence with an empty parameter text
+  Collect,         // a digit or semicolon onto the parameter text
+  Final,           // the sequence's final: its handler runs
+  Drop,            // the sequence broken off; the byte is lost
+};
+
+struct Transition {
+  uint8_t first, last;  // a range of bytes; a later row overrides an earlier one
+  Act act;
+  State next;
+};
+
+constexpr Transition kGroundRows[] = {
+    {0x00, 0xFF, Act::Glyph, State::Ground},  // NUL, TAB and the other controls too: no tab stops
+    {0x07, 0x07, Act::Bell, State::Ground},
+    {0x08, 0x08, Act::BackSpace, State::Ground},
+    {0x0A, 0x0A, Act::LineFeed, State::Ground},
+    {0x0C, 0x0C, Act::FormFeed, State::Ground},
+    {0x0D, 0x0D, Act::CarriageReturn, State::Ground},
+    {kEsc, kEsc, Act::Wait, State::Escape},
+};
+
+// After an ESC: the ground rows, then these over them. A control character other than ESC acts
+// as in the ground state, and the ESC before it is dropped; of n ESCs in a row the last waits.
+constexpr Transition kEscapeRows[] = {
+    {0x20, 0xFF, Act::EscapeAndGlyph, State::Ground},
+    {'[', '[', Act::Open, State::Sequence},
+    {kEsc, kEsc, Act::ShowEscape, State::Escape},
+};
+
+// In a sequence: the finals of kFinals are added over these. Anything else breaks the sequence
+// off and is lost: ?, =, f, E, control characters, and an ESC, which as the previous character
+// then waits for a [ of its own.
+constexpr Transition kSequenceRows[] = {
+    {0x00, 0xFF, Act::Drop, State::Ground},
+    {'0', '9', Act::Collect, State::Sequence},
+    {';', ';', Act::Collect, State::Sequence},
+    {kEsc, kEsc, Act::Drop, State::Escape},
+};
+
+enum class Final : uint8_t {
+  None,
+  CursorUp,
+  CursorDown,
+  CursorForward,
+  CursorBack,
+  CursorPosition,
+  EraseDisplay,
+  EraseLine,
+  SelectRendition,
+  SaveCursor,
+  RestoreCursor,
+};
+
+struct FinalRow {
   uint8_t final;
-  Handler handler;
+  Final handler;
 };
 
-// The final characters the device knows, case-sensitive; the lower-case f is not one of them.
-constexpr SequenceRow kSequences[] = {
-    {'A', CursorUp},       {'B', CursorDown},      {'C', CursorForward},
-    {'D', CursorBack},     {'F', CursorPosition},  {'H', CursorPosition},
-    {'J', EraseDisplay},   {'K', EraseLine},       {'m', SelectRendition},
-    {'s', SaveCursor},     {'u', RestoreCursor},
+// The final characters the device knows, sorted and case-sensitive; the lower-case f is not one
+// of them.
+constexpr FinalRow kFinals[] = {
+    {'A', Final::CursorUp},       {'B', Final::CursorDown},      {'C', Final::CursorForward},
+    {'D', Final::CursorBack},     {'F', Final::CursorPosition},  {'H', Final::CursorPosition},
+    {'J', Final::EraseDisplay},   {'K', Final::EraseLine},       {'m', Final::SelectRendition},
+    {'s', Final::SaveCursor},     {'u', Final::RestoreCursor},
 };
 
-// What a byte does inside a sequence: a final character's handler, or collect, or break off.
-constexpr std::array<Handler, 128> MakeFinalTable() {
-  std::array<Handler, 128> table{};
-  for (const SequenceRow& row : kSequences) table[row.final] = row.handler;
+// One state's rows spread over the 256 bytes, for a lookup per byte.
+struct Step {
+  Act act;
+  State next;
+  Final final;
+};
+using StepTable = std::array<Step, 256>;
+
+constexpr StepTable Spread(StepTable table, const auto& rows) {
+  for (const Transition& t : rows)
+    for (int c = t.first; c <= t.last; ++c) table[c] = {t.act, t.next, Final::None};
   return table;
 }
-constexpr std::array<Handler, 128> kFinalTable = MakeFinalTable();
+
+constexpr StepTable MakeSequenceSteps() {
+  StepTable table = Spread(StepTable{}, kSequenceRows);
+  for (const FinalRow& f : kFinals) table[f.final] = {Act::Final, State::Ground, f.handler};
+  return table;
+}
+
+constexpr std::array<StepTable, 3> kSteps = {
+    Spread(StepTable{}, kGroundRows),
+    Spread(Spread(StepTable{}, kGroundRows), kEscapeRows),
+    MakeSequenceSteps(),
+};
+
+constexpr const Step& StepFor(State state, uint8_t ch) { return kSteps[static_cast<size_t>(state)][ch]; }
+
+// Where the parser stands: no field of its own, so the record keeps what it has always said.
+inline State StateOf(const Interpreter& s) {
+  if (s.inSequence) return State::Sequence;
+  return s.prevChar == kEsc ? State::Escape : State::Ground;
+}
+
+// The previous character is the only trace of an ESC, so the tables must go to the escape state
+// exactly after an ESC.
+constexpr bool EscapeFollowsOnlyEsc() {
+  for (const StepTable& table : kSteps)
+    for (int c = 0; c < 256; ++c)
+      if ((table[c].next == State::Escape) != (c == kEsc)) return false;
+  return true;
+}
+static_assert(EscapeFollowsOnlyEsc());
+
+constexpr bool Sorted() {
+  for (size_t i = 1; i < std::size(kFinals); ++i)
+    if (kFinals[i - 1].final >= kFinals[i].final) return false;
+  return true;
+}
+static_assert(Sorted(), "kFinals is kept sorted by its final character");
+
+// ESC [: an empty parameter text.
+void OpenSequence(Interpreter& s) {
+  s.paramLength = 0;
+  s.fields[0] = 0;
+  s.fieldIndex = 0;
+  s.fieldCount = 0;
+  s.fieldsRead = 0;
+}
+
+// A digit or semicolon onto the parameter text, with the open field's number and value held
+// apart: a semicolon closes the field and opens the next at 0; a digit adds to the field, held at
+// kFieldTooBig. Both are worked out and one is kept by masks, since which comes next is anybody's
+// guess. The field's value is in `fields` only once the caller stores `value` back.
+[[gnu::always_inline]] inline void CollectParam(uint32_t* fields, unsigned& field, uint32_t& value, uint8_t c) {
+  const uint32_t semicolon = c == ';';
+  const uint32_t keep = 0u - semicolon;  // all ones after a semicolon
+  const uint64_t next = uint64_t{value} * 10 + (c - '0');
+  const uint32_t more = next > kFieldTooBig ? kFieldTooBig : static_cast<uint32_t>(next);
+  fields[field] = (value & keep) | (more & ~keep);
+  field += semicolon;
+  value = more & ~keep;
+}
+
+// How many fields NextParam can take once `last` was collected: a semicolon at the very end
+// opens none.
+inline uint16_t FieldCount(unsigned field, uint8_t last) {
+  return static_cast<uint16_t>(last == ';' ? field : field + 1);
+}
+
+// The 256th parameter character abandons the sequence and goes with it.
+void Collect(Interpreter& s, uint8_t c) {
+  if (s.paramLength == 255) {
+    s.inSequence = false;
+    return;
+  }
+  unsigned field = s.fieldIndex;
+  uint32_t value = s.fields[field];
+  CollectParam(s.fields.data(), field, value, c);
+  s.fields[field] = value;
+  s.fieldIndex = static_cast<uint8_t>(field);
+  s.fieldCount = FieldCount(field, c);
+  ++s.paramLength;
+}
+
+void Bell(kit::Console& con) {
+  kit::ToneOn(con, 440);
+  kit::WaitMs(con, 100);
+  kit::ToneOff(con);
+}
+
+[[gnu::always_inline]] inline void RunFinal(kit::Console& con, Interpreter& s, Final f) {
+  switch (f) {
+    case Final::None: return;
+    case Final::CursorUp: CursorUp(con, s); return;
+    case Final::CursorDown: CursorDown(con, s); return;
+    case Final::CursorForward: CursorForward(con, s); return;
+    case Final::CursorBack: CursorBack(con, s); return;
+    case Final::CursorPosition: CursorPosition(con, s); return;
+    case Final::EraseDisplay: EraseDisplay(con, s); return;
+    case Final::EraseLine: EraseLine(con, s); return;
+    case Final::SelectRendition: SelectRendition(con, s); return;
+    case Final::SaveCursor: SaveCursor(con, s); return;
+    case Final::RestoreCursor: RestoreCursor(con, s); return;
+  }
+}
+
+// What one byte does, as its state's table says, and the state after it.
+[[gnu::always_inline]] inline void Carry(kit::Console& con, Interpreter& s, uint8_t ch, const Step& step) {
+  s.inSequence = step.next == State::Sequence;
+  switch (step.act) {
+    case Act::Glyph: PutGlyph(con, ch); break;
+    case Act::Bell: Bell(con); break;
+    case Act::BackSpace: BackSpace(con); break;
+    case Act::LineFeed: LineFeed(con); break;
+    case Act::FormFeed: kit::ClearScreen(con); break;
+    case Act::CarriageReturn: CarriageReturn(con); break;
+    case Act::Wait: break;
+    case Act::ShowEscape: PutGlyph(con, kEsc); break;
+    case Act::EscapeAndGlyph:
+      PutGlyph(con, kEsc);
+      PutGlyph(con, ch);
+      break;
+    case Act::Open: OpenSequence(s); break;
+    case Act::Collect: Collect(s, ch); break;
+    case Act::Final: RunFinal(con, s, step.final); break;
+    case Act::Drop: break;
+  }
+  s.prevChar = ch;
+}
+
+// The shorter paths --------------------------------------------------------------------------------
+
+// What they rely on: in the ground state every byte from 20h up is a glyph; the parameter
+// characters are the digits and the semicolon; ESC [ opens a sequence; CR and LF are the
+// carriage return and line feed.
+constexpr bool GlyphsFrom20h() {
+  for (int c = 0x20; c < 256; ++c)
+    if (const Step& step = StepFor(State::Ground, static_cast<uint8_t>(c)); step.act != Act::Glyph || step.next != State::Ground)
+      return false;
+  return true;
+}
+static_assert(GlyphsFrom20h());
+
+constexpr bool CollectsDigitsAndSemicolon() {
+  for (int c = 0; c < 256; ++c)
+    if ((StepFor(State::Sequence, static_cast<uint8_t>(c)).act == Act::Collect) != ((c >= '0' && c <= '9') || c == ';'))
+      return false;
+  return true;
+}
+static_assert(CollectsDigitsAndSemicolon());
+
+static_assert(StepFor(State::Ground, kEsc).act == Act::Wait && StepFor(State::Escape, '[').act == Act::Open);
+static_assert(StepFor(State::Ground, '\r').act == Act::CarriageReturn && StepFor(State::Ground, '\n').act == Act::LineFeed);
+
+// The characters a sequence collects, as the sequence state's table says.
+constexpr std::array<bool, 256> MakeParamChars() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = StepFor(State::Sequence, static_cast<uint8_t>(c)).act == Act::Collect;
+  return table;
+}
+constexpr std::array<bool, 256> kParamChar = MakeParamChars();
+
+// Where a run of bytes from 20h up that goes on at `from` ends: eight bytes at a test, so that
+// the usual short run takes one. (x - 2020..20h) AND NOT x has bit 7 set in the first byte
+// below 20h; bytes above a hit may be flagged wrongly, but the lowest flag is exact.
+inline size_t RunOfGlyphsEnds(const uint8_t* chars, size_t from, size_t count) {
+  while (from + 8 <= count) {
+    uint64_t eight;
+    std::memcpy(&eight, chars + from, 8);
+    const uint64_t below = (eight - 0x2020202020202020ull) & ~eight & 0x8080808080808080ull;
+    if (below != 0) return from + static_cast<size_t>(std::countr_zero(below) / 8);
+    from += 8;
+  }
+  while (from < count && chars[from] >= 0x20) ++from;
+  return from;
+}
 
 // A field of at most four digits that ends just before `end`, as a number: the word that ends
 // with it holds its digits in the top bytes, the rest are masked off and read as leading zeros,
@@ -201,7 +432,7 @@ inline unsigned ShortField(const uint8_t* end, unsigned length) {
 #if defined(__SSE2__)
 // The sequence whose ESC [ ends just before `from`, carried out in one go when its parameter
 // text and final are all in this call's characters, the text is under 16 characters, every
-// field read has at most four digits, and the final is m or C: what the collector and the
+// field read has at most four digits, and the final is SGR's or CUF's: what the collector and the
 // handler would do, read straight from the characters. Returns where the next character is, or 0 when
 // the sequence is left to the collector. Short fields are never cut or capped, and the text
 // never reaches the 255 the collector holds, so none of its limits come into play.
@@ -222,13 +453,13 @@ inline unsigned ShortField(const uint8_t* end, unsigned length) {
   const unsigned params = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, semicolon))) >> shift;
   const unsigned length = static_cast<unsigned>(std::countr_zero(~params));  // 16 when all are
   if (length >= available || length >= 16) return 0;
-  const uint8_t final = text[length];
-  if (final != 'm' && final != 'C') return 0;
+  const Final final = StepFor(State::Sequence, text[length]).final;
+  if (final != Final::SelectRendition && final != Final::CursorForward) return 0;
   const unsigned inText = (1u << length) - 1;
   // Where each field NextParam would take ends; a semicolon at the very end opens none.
   unsigned ends = (semicolons & inText) | (1u << length);
   if (length == 0 || text[length - 1] == ';') ends &= inText;
-  if (final == 'm') {
+  if (final == Final::SelectRendition) {
     if (ends == 0) {
       kit::ResetAttribute(con);
     } else {
@@ -270,13 +501,13 @@ inline unsigned ShortField(const uint8_t* end, unsigned length) {
     if (!PutShortRun(con, sixteen, n)) return i;
     i += n;
     if (n == 16 || count - i < 16) continue;
-    if (chars[i] == kEsc && chars[i + 1] == '[') {
+    if (chars[i] == kEsc && chars[i + 1] == '[') {  // ESC [, read straight
       const size_t next = QuickSequence(con, chars, i + 2, count);
       if (next == 0) return i;
       i = next;
     } else if (chars[i] == '\r' && chars[i + 1] == '\n') {
-      CarriageReturn(con);  // CR
-      LineFeed(con);        // LF
+      CarriageReturn(con);
+      LineFeed(con);
       i += 2;
     } else {
       return i;
@@ -286,159 +517,76 @@ inline unsigned ShortField(const uint8_t* end, unsigned length) {
 }
 #endif
 
-void InSequence(kit::Console& con, Interpreter& s, uint8_t ch) {
-  if (ch < 128 && kFinalTable[ch] != nullptr) {
-    kFinalTable[ch](con, s);
-    s.inSequence = false;
-  } else if ((ch >= '0' && ch <= '9') || ch == ';') {
-    // The 256th parameter character abandons the sequence and goes with it.
-    if (s.paramLength < 255) {
-      CollectParam(s, ch);
-    } else {
-      s.inSequence = false;
-    }
-  } else {
-    // Anything else breaks the sequence off and is lost: ?, =, f, E, control characters, ESC.
-    s.inSequence = false;
-  }
+// The parameter characters from `i` on, up to the 255 the text holds, with the open field kept
+// in a register. Returns where the first other character is.
+[[gnu::always_inline]] inline size_t CollectRun(Interpreter& s, const uint8_t* chars, size_t i, size_t count) {
+  unsigned field = s.fieldIndex;
+  uint32_t value = s.fields[field];
+  const size_t start = i;
+  const size_t limit = std::min(count, i + (255u - s.paramLength));
+  while (i < limit && kParamChar[chars[i]]) CollectParam(s.fields.data(), field, value, chars[i++]);
+  if (i == start) return i;
+  s.fields[field] = value;
+  s.fieldIndex = static_cast<uint8_t>(field);
+  s.paramLength = static_cast<uint8_t>(s.paramLength + (i - start));
+  s.fieldCount = FieldCount(field, chars[i - 1]);
+  s.prevChar = chars[i - 1];
+  return i;
 }
 
-void ControlChar(kit::Console& con, Interpreter& s, uint8_t ch) {
-  switch (ch) {
-    case 0x07:  // BEL
-      kit::ToneOn(con, 440);
-      kit::WaitMs(con, 100);
-      kit::ToneOff(con);
-      return;
-    case 0x08:  // BS
-      BackSpace(con);
-      return;
-    case 0x0A:  // LF
-      LineFeed(con);
-      return;
-    case 0x0C:  // FF - clear the window
-      kit::ClearScreen(con);
-      return;
-    case 0x0D:  // CR
-      CarriageReturn(con);
-      return;
-    case kEsc:  // waits for its [; only the ESC before another ESC shows
-      if (s.prevChar == kEsc) PutGlyph(con, kEsc);
-      return;
-    default:  // NUL, TAB and the rest are glyphs: there are no tab stops
-      PutGlyph(con, ch);
-      return;
-  }
+// One character through its state's table.
+[[gnu::always_inline]] inline void Interpret(kit::Console& con, Interpreter& s, uint8_t ch) {
+  Carry(con, s, ch, StepFor(StateOf(s), ch));
 }
 
 }  // namespace
 
-void InterpretOther(kit::Console& con, Interpreter& s, uint8_t ch) {
-  if (s.inSequence) {
-    InSequence(con, s, ch);
-  } else if (ch < 0x20) {
-    ControlChar(con, s, ch);
-  } else if (s.prevChar != kEsc) {
-    PutGlyph(con, ch);
-  } else if (ch == '[') {
-    OpenSequence(s);
-  } else {
-    PutGlyph(con, kEsc);
-    PutGlyph(con, ch);
-  }
-  s.prevChar = ch;
-}
+void InterpretChar(kit::Console& con, Interpreter& s, uint8_t ch) { Interpret(con, s, ch); }
 
 void InterpretChars(kit::Console& con, Interpreter& s, const uint8_t* chars, size_t count) {
+  if (count == 1) {
+    // One character per write, as the viewer's file display makes them: the tables alone.
+    InterpretChar(con, s, chars[0]);
+    return;
+  }
   size_t i = 0;
   while (i < count) {
+    if (s.inSequence) {
+      // Parameter characters, then the one after them: a final, or one that breaks the sequence
+      // off or (the 256th) abandons it.
+      i = CollectRun(s, chars, i, count);
+      if (i == count) break;
+      Interpret(con, s, chars[i++]);
+      continue;
+    }
+    if (s.prevChar != kEsc) {
 #if defined(__SSE2__)
-    if (!s.inSequence && s.prevChar != kEsc) {
       if (const size_t from = i; (i = GroundRun(con, chars, i, count)) != from) {
         s.prevChar = chars[i - 1];
         if (i == count) break;
       }
-    }
 #endif
-    if (s.inSequence) {
-      // Parameter characters, up to the 255 the text holds: CollectParam, with the open field
-      // kept in a register and no branch on which character it is. The character after them
-      // ends the sequence, breaks it off or (the 256th) abandons it.
-      unsigned field = s.fieldIndex;
-      uint32_t value = s.fields[field];
-      const size_t start = i;
-      const size_t limit = std::min(count, i + (255u - s.paramLength));
-      while (i < limit) {
-        const uint8_t c = chars[i];
-        if (!kParamChar[c]) break;
-        ++i;
-        // A semicolon closes the field and opens the next at 0; a digit adds to the field. Both
-        // are worked out and one is kept by masks, since which comes next is anybody's guess.
-        const uint32_t semicolon = c == ';';
-        const uint32_t keep = 0u - semicolon;  // all ones after a semicolon
-        const uint64_t next = uint64_t{value} * 10 + (c - '0');
-        const uint32_t more = next > kFieldTooBig ? kFieldTooBig : static_cast<uint32_t>(next);
-        s.fields[field] = (value & keep) | (more & ~keep);
-        field += semicolon;
-        value = more & ~keep;
+      if (chars[i] >= 0x20) {
+        // A glyph, and so is every such byte after it.
+        const size_t end = RunOfGlyphsEnds(chars, i + 1, count);
+        PutGlyphs(con, chars + i, end - i);
+        s.prevChar = chars[end - 1];
+        i = end;
+        continue;
       }
-      s.fields[field] = value;
-      s.fieldIndex = static_cast<uint8_t>(field);
-      s.paramLength = static_cast<uint8_t>(s.paramLength + (i - start));
-      if (i > start) s.fieldCount = static_cast<uint16_t>(chars[i - 1] == ';' ? field : field + 1);
-      if (i > start) s.prevChar = chars[i - 1];
-      if (i < count) {
-        const uint8_t c = chars[i++];
-        // The two commonest finals by far, colours and cursor forward over empty space, are
-        // called directly, so they can be inlined.
-        if (c == 'm') {
-          SelectRendition(con, s);
-          s.inSequence = false;
-          s.prevChar = c;
-        } else if (c == 'C') {
-          CursorForward(con, s);
-          s.inSequence = false;
-          s.prevChar = c;
-        } else if (c < 128 && kFinalTable[c] != nullptr) {
-          kFinalTable[c](con, s);
-          s.inSequence = false;
-          s.prevChar = c;
-        } else {
-          InterpretOther(con, s, c);
-        }
-      }
-    } else if (chars[i] >= 0x20 && s.prevChar != kEsc) {
-      // Outside a sequence and not after an ESC, a byte from 20h up is a glyph, and so is every
-      // such byte after it.
-      size_t end = RunOfGlyphsEnds(chars, i + 1, count);
-      PutGlyphs(con, chars + i, end - i);
-      s.prevChar = chars[end - 1];
-      i = end;
-    } else {
-      // A control character, or the character after an ESC. The ESC that waits and the [ that
-      // opens a sequence are the common ones, and mostly come together.
-      const uint8_t c = chars[i++];
-      if (c == kEsc && s.prevChar != kEsc) {
-        s.prevChar = c;
-        if (i < count && chars[i] == '[') {
-          ++i;
+    }
+    Interpret(con, s, chars[i++]);
 #if defined(__SSE2__)
-          if (const size_t next = QuickSequence(con, chars, i, count); next != 0) {
-            s.prevChar = chars[next - 1];
-            i = next;
-            continue;
-          }
-#endif
-          OpenSequence(s);
-          s.prevChar = '[';
-        }
-      } else if (c == '[' && s.prevChar == kEsc) {
-        OpenSequence(s);
-        s.prevChar = c;
-      } else {
-        InterpretOther(con, s, c);
+    // Outside a sequence before, in one now: an ESC [ just opened it. When its characters are
+    // all here, the commonest sequences go in one go.
+    if (s.inSequence) {
+      if (const size_t next = QuickSequence(con, chars, i, count); next != 0) {
+        s.inSequence = false;
+        s.prevChar = chars[next - 1];
+        i = next;
       }
     }
+#endif
   }
 }
 

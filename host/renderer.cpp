@@ -1,5 +1,6 @@
 #include "host/renderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -124,11 +125,14 @@ ColourDepth ColourDepthFor(const char* term, const char* colorterm, const char* 
   const std::string_view t = term ? term : "";
   const std::string_view ct = colorterm ? colorterm : "";
   if (ct == "truecolor" || ct == "24bit") return ColourDepth::k24Bit;
-  if ((tmux && *tmux) || t.starts_with("tmux") || t.starts_with("screen")) return ColourDepth::k24Bit;
-  if (t == "xterm-256color") return ColourDepth::k24Bit;
+  // tmux takes 24-bit colour from every program and gives the outer terminal what it can show.
+  // Its own terminal types say so too where TMUX did not come along (ssh, env -i).
+  if ((tmux && *tmux) || t.starts_with("tmux")) return ColourDepth::k24Bit;
   if (t.find("256") != std::string_view::npos) return ColourDepth::k256;
   return ColourDepth::k16;
 }
+
+bool DumbTerminal(const char* term) { return term == nullptr || *term == '\0' || std::string_view(term) == "dumb"; }
 
 uint8_t Nearest256(int index) { return kNearest256[index & 15]; }
 int AnsiForeground(int index) {
@@ -218,8 +222,8 @@ int RowWidth(const uint8_t* row, bool mono, bool colour) {
 }
 
 void AppendRowAsLine(const uint8_t* row, bool mono, bool colour, ColourDepth depth,
-                     std::string_view lineEnd, std::string& out) {
-  const int width = RowWidth(row, mono, colour);
+                     std::string_view lineEnd, std::string& out, int maxColumns) {
+  const int width = std::min(RowWidth(row, mono, colour), std::max(maxColumns, 0));
   int sgr = -1;
   for (int column = 0; column < width; ++column) {
     const uint8_t attribute = row[column * 2 + 1];
@@ -233,13 +237,13 @@ void AppendRowAsLine(const uint8_t* row, bool mono, bool colour, ColourDepth dep
   out += lineEnd;
 }
 
-void RenderRowsAsLines(const uint8_t* cells, bool mono, int lastRow, ColourDepth depth,
+void RenderRowsAsLines(const uint8_t* cells, bool mono, int lastRow, int columns, ColourDepth depth,
                        std::string& out) {
   if (lastRow > pc::kScreenRows) lastRow = pc::kScreenRows;
   constexpr int kRowBytes = pc::kScreenColumns * 2;
   while (lastRow > 0 && RowWidth(cells + (lastRow - 1) * kRowBytes, mono, true) == 0) --lastRow;
   for (int row = 0; row < lastRow; ++row)
-    AppendRowAsLine(cells + row * kRowBytes, mono, true, depth, "\r\n", out);
+    AppendRowAsLine(cells + row * kRowBytes, mono, true, depth, "\r\n", out, columns);
 }
 
 }  // namespace host

@@ -13,9 +13,13 @@ namespace host {
 
 enum class ColourDepth : uint8_t { k16, k256, k24Bit };
 
-// What the terminal says about itself: 24-bit when COLORTERM says truecolor or 24bit, under
-// tmux and on xterm-256color; 256 when TERM names 256 colours; else 16. Null means unset.
+// What the terminal says about itself: 24-bit when COLORTERM says truecolor or 24bit, and
+// inside tmux; 256 when TERM names 256 colours (xterm-256color among them: many terminals of that
+// name take no 24-bit colour); else 16. Null means unset.
 ColourDepth ColourDepthFor(const char* term, const char* colorterm, const char* tmux);
+
+// A terminal that cannot place the cursor, nor take any other sequence: TERM dumb, empty or unset.
+bool DumbTerminal(const char* term);
 
 // The nearest entry of the xterm 256-colour cube and grey ramp (16-255) to a VGA colour.
 uint8_t Nearest256(int index);
@@ -56,15 +60,17 @@ void AppendAttributeSgr(uint8_t attribute, bool mono, ColourDepth depth, std::st
 // also show no background (or underline, in mono).
 int RowWidth(const uint8_t* row, bool mono, bool colour);
 
-// One screen row as a line for a normal (scrolling) terminal: its glyphs up to RowWidth, in colour
-// unless colour is false (then no SGR at all), an SGR reset after coloured cells, then lineEnd.
+// One screen row as a line for a normal (scrolling) terminal: its glyphs up to RowWidth, at most
+// maxColumns of them, in colour unless colour is false (then no SGR at all), an SGR reset after
+// coloured cells, then lineEnd.
 void AppendRowAsLine(const uint8_t* row, bool mono, bool colour, ColourDepth depth,
-                     std::string_view lineEnd, std::string& out);
+                     std::string_view lineEnd, std::string& out, int maxColumns = pc::kScreenColumns);
 
-// Rows 1..lastRow of the screen as lines for a normal (scrolling) terminal: glyphs in colour,
-// trailing blank black cells left out, each line ending in an SGR reset and CR LF. Blank rows
-// at the end are left out too, so a blank screen gives nothing.
-void RenderRowsAsLines(const uint8_t* cells, bool mono, int lastRow, ColourDepth depth,
+// Rows 1..lastRow of the screen as lines for a normal (scrolling) terminal `columns` wide:
+// glyphs in colour, each row cut to that width (wrapped, one row would take two lines), trailing
+// blank black cells left out, each line ending in an SGR reset and CR LF. Blank rows at the end
+// are left out too, so a blank screen gives nothing.
+void RenderRowsAsLines(const uint8_t* cells, bool mono, int lastRow, int columns, ColourDepth depth,
                        std::string& out);
 
 }  // namespace host

@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 
+#include "host/renderer.h"
+#include "host/shown_text.h"
 #include "host/terminal_host.h"
 #include "pc/mouse.h"
 #include "pc/program_end.h"
@@ -17,15 +21,34 @@ namespace {
 std::string ProgramName(const std::string& argv0) {
   const size_t slash = argv0.rfind('/');
   const std::string name = slash == std::string::npos ? argv0 : argv0.substr(slash + 1);
-  return name.empty() ? "program" : name;
+  return name.empty() ? "program" : ShownText(name);
 }
 
-}  // namespace
+void Say(const std::string& name, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", name.c_str(), text.c_str());
+}
 
-int RunOnTerminal(const RunOptions& options, std::function<void(pc::Machine&)> program) {
-  const std::string name = ProgramName(options.program);
+// What an unexpected end says, in one line.
+std::string FailureText(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return ShownText(e.what());
+  } catch (...) {
+    return "ended by an unexpected failure";
+  }
+}
+
+int Run(const std::string& name, const std::function<void(pc::Machine&)>& program) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "%s: needs a terminal\n", name.c_str());
+    Say(name, "needs a terminal");
+    return 1;
+  }
+  if (const char* term = std::getenv("TERM"); DumbTerminal(term)) {
+    Say(name, std::string("needs a terminal that can address the cursor (TERM is ") +
+                  (term == nullptr ? "not set" : *term == '\0' ? "empty" : "dumb") + ")");
     return 1;
   }
   // Made on the heap rather than in this frame (about 67 KiB, nearly all video memory) and
@@ -34,29 +57,40 @@ int RunOnTerminal(const RunOptions& options, std::function<void(pc::Machine&)> p
   std::optional<TerminalHost> terminal;
   try {
     terminal.emplace(STDIN_FILENO, STDOUT_FILENO);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+  } catch (...) {
+    Say(name, FailureText(std::current_exception()));
     return 1;
   }
   pc::PowerOn(*m, pc::Adapter::Vga, &*terminal);
-  pc::InstallMouseDriver(*m);
 
   int status = 0;
-  std::string failure;
+  std::exception_ptr failure;
   try {
+    pc::InstallMouseDriver(*m);
     program(*m);
   } catch (const pc::ProgramEnd& end) {
     status = end.code;
-  } catch (const std::exception& e) {
-    status = 1;
-    failure = e.what();
   } catch (...) {
     status = 1;
-    failure = "ended by an unexpected failure";
+    failure = std::current_exception();
   }
   terminal->Leave(m.get());
-  if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", name.c_str(), failure.c_str());
+  if (failure) Say(name, FailureText(failure));
   return status;
+}
+
+}  // namespace
+
+int RunOnTerminal(const RunOptions& options, std::function<void(pc::Machine&)> program) {
+  std::string name = "program";
+  try {
+    name = ProgramName(options.program);
+    return Run(name, program);
+  } catch (...) {
+    // Only setting up can get here (the PC's memory, say); the terminal is untouched or back.
+    Say(name, FailureText(std::current_exception()));
+    return 1;
+  }
 }
 
 }  // namespace host

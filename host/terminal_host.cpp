@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <stdexcept>
 
 #include "pc/keyboard.h"
@@ -27,25 +29,11 @@ constexpr int kIdlePollMs = 4;
 // ...or, for a program that pauses its polls itself, each pause lasts this long.
 constexpr int kIdlePauseMs = 10;
 constexpr uint64_t kBellGapMs = 100;
-constexpr unsigned kPollsPerClockRead = 64;
 constexpr int kEndOfInput = 129;
-
-constexpr int kCaughtSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGCONT};
-
-// The write end of the self-pipe. A signal handler can reach nothing but process-wide state,
-// so this one descriptor is the single exception to "no globals"; it is set before the
-// handlers are installed and cleared after they are removed.
-volatile sig_atomic_t gSignalPipe = -1;
-
-extern "C" void OnSignal(int signal) {
-  const int saved = errno;
-  const unsigned char byte = static_cast<unsigned char>(signal);
-  if (gSignalPipe >= 0) {
-    const ssize_t n = write(gSignalPipe, &byte, 1);  // a full pipe already holds a wake-up
-    (void)n;
-  }
-  errno = saved;
-}
+// On the way out, input still arriving is read and dropped until the terminal has been quiet
+// this long (a terminal hands a long paste over in pieces), for at most kDiscardLimitMs.
+constexpr int kQuietMs = 30;
+constexpr uint64_t kDiscardLimitMs = 500;
 
 // Alternate screen (1049), auto-wrap off (7), mouse reporting of presses (1000) and of every
 // motion (1003) in the SGR form (1006), cursor hidden until the first frame places it.
@@ -53,6 +41,67 @@ constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1003h\x1b[?1006h\
 // The reverse, with the cursor shown in the terminal's default shape (DECSCUSR 0).
 constexpr char kLeave[] =
     "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+// Signals from outside whose default would end the process: they end the program the ordinary
+// way, at its next look at the host, so files are closed and the last page handed back. The
+// real-time signals join them. Caught without SA_RESTART, so a system call they interrupt
+// returns and its caller can look at the host at once.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL,
+#ifdef SIGSTKFLT
+                                  SIGSTKFLT,
+#endif
+};
+// Faults: the program cannot go on, so the handler itself puts the terminal back and the signal
+// then takes its default course (a core dump where those are kept).
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Acted on at the next look: a new size, a stop, a continue.
+constexpr int kEventSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+// What the signal handlers and the terminate handler reach. Both are plain functions that the
+// system calls without any context, so process-wide state is their only way to the terminal;
+// this record is the host's one mutable global, owned by the one terminal host that runs: its
+// constructor fills it, Leave empties it, and the handlers use it with async-signal-safe calls
+// only (write, tcsetattr).
+struct Route {
+  volatile sig_atomic_t signalPipe = -1;  // the write end of the self-pipe
+  volatile sig_atomic_t taken = 0;        // the terminal is in the host's modes
+  int in = -1, out = -1;
+  termios saved{};
+  std::terminate_handler previousTerminate = nullptr;
+};
+Route gRoute;
+
+extern "C" void OnSignal(int signal) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(signal);
+  if (gRoute.signalPipe >= 0) {
+    const ssize_t n = write(gRoute.signalPipe, &byte, 1);  // a full pipe already holds a wake-up
+    (void)n;
+  }
+  errno = saved;
+}
+
+// Puts the terminal back from a handler, once.
+void RestoreFromHandler() {
+  if (!gRoute.taken) return;
+  gRoute.taken = 0;
+  const ssize_t n = write(gRoute.out, kLeave, sizeof kLeave - 1);
+  (void)n;
+  tcsetattr(gRoute.in, TCSANOW, &gRoute.saved);
+}
+
+extern "C" void OnFault(int signal) {
+  RestoreFromHandler();
+  // SA_RESETHAND made the action the default again: the signal ends the process as it would have.
+  raise(signal);
+}
+
+[[noreturn]] void OnTerminate() {
+  RestoreFromHandler();
+  if (gRoute.previousTerminate) gRoute.previousTerminate();  // the usual diagnostic, on the normal screen
+  std::abort();
+}
 
 }  // namespace
 
@@ -62,16 +111,28 @@ TerminalHost::TerminalHost(int inFd, int outFd) : in_(inFd), out_(outFd) {
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("cannot set up the terminal");
   signalRead_ = fds[0];
   signalWrite_ = fds[1];
-  gSignalPipe = signalWrite_;
-  for (int s : kCaughtSignals) {
+  gRoute.in = in_;
+  gRoute.out = out_;
+  gRoute.saved = saved_;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gRoute.signalPipe = signalWrite_;
+  const auto install = [this](int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
-    action.sa_handler = OnSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;  // file reads and child waits go on; poll() still wakes
-    SavedAction old{s, {}};
-    sigaction(s, &action, &old.action);
-    savedActions_.push_back(old);
-  }
+    action.sa_flags = flags;
+    SavedAction old{signal, {}};
+    if (sigaction(signal, &action, &old.action) == 0) savedActions_.push_back(old);
+  };
+  for (int s : kEndingSignals) install(s, OnSignal, 0);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, OnSignal, 0);
+  for (int s : kFaultSignals) install(s, OnFault, SA_RESETHAND | SA_NODEFER);
+  for (int s : kEventSignals) install(s, OnSignal, SA_RESTART);  // file reads and child waits go on
+  // A write past the file size limit fails with EFBIG and the program reports it, as it reports a
+  // full disk, instead of being killed in the middle of a file.
+  install(SIGXFSZ, SIG_IGN, 0);
+  savedTerminate_ = std::set_terminate(OnTerminate);
+  gRoute.previousTerminate = savedTerminate_ == OnTerminate ? nullptr : savedTerminate_;
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   startNs_ = static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
@@ -91,6 +152,7 @@ void TerminalHost::EnterScreen() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  gRoute.taken = 1;
   tcsetattr(in_, TCSANOW, &raw);
   WriteAll(kEnter);
   shown_ = ShownScreen{};
@@ -101,24 +163,67 @@ void TerminalHost::EnterScreen() {
 void TerminalHost::Leave(const pc::Machine* m) {
   if (left_) return;
   left_ = true;
+  gRoute.taken = 0;
   if (!gone_) {
+    DiscardWaitingInput();
+    ReadSize();
     frame_ = kLeave;
     if (m) {
       // Hand the last page back to the shell, as the PC's screen stays put when a DOS program
       // ends. Written while output processing is still off, so CR LF stays CR LF.
       const int cursorRow = m->low[pc::kBdaCursorPos + 1] + 1;
       RenderRowsAsLines(pc::SegmentBytes(*m, pc::VisibleSegment(*m)), pc::VideoMode(*m) == 7,
-                        cursorRow, depth_, frame_);
+                        cursorRow, columns_, depth_, frame_);
     }
     WriteAll(frame_);
-    tcsetattr(in_, TCSADRAIN, &saved_);
+    // A terminal that stopped reading would hold a flush waiting for ever.
+    if (stalled_) tcflush(in_, TCIFLUSH);
+    tcsetattr(in_, stalled_ ? TCSANOW : TCSAFLUSH, &saved_);
   }
+  std::set_terminate(savedTerminate_);
+  gRoute.previousTerminate = nullptr;
   for (const SavedAction& s : savedActions_) sigaction(s.signal, &s.action, nullptr);
   savedActions_.clear();
-  gSignalPipe = -1;
+  gRoute.signalPipe = -1;
   close(signalRead_);
   close(signalWrite_);
   signalRead_ = signalWrite_ = -1;
+}
+
+// A paste or keys typed ahead that the program never read must not reach the shell afterwards:
+// a PC's keyboard never carried them further either. Read while the terminal is still raw, so
+// nothing is echoed.
+void TerminalHost::DiscardWaitingInput() {
+  const uint64_t until = NowMs() + kDiscardLimitMs;
+  uint8_t sink[4096];
+  for (;;) {
+    pollfd p{in_, POLLIN, 0};
+    if (poll(&p, 1, kQuietMs) <= 0 || !(p.revents & POLLIN)) break;
+    if (read(in_, sink, sizeof sink) <= 0) break;
+    if (NowMs() >= until) break;
+  }
+}
+
+// SIGTSTP from outside (kill -TSTP; the keyboard's Ctrl-Z is the PC's key 1Ah): the shell gets
+// its terminal back while the program is stopped.
+void TerminalHost::Suspend() {
+  gRoute.taken = 0;
+  WriteAll(kLeave);
+  tcsetattr(in_, TCSADRAIN, &saved_);
+  // Stop as the default action would, then carry on from here when continued.
+  struct sigaction stop {}, mine{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &mine);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &mine, nullptr);
+  Resume();
+}
+
+// Back from a stop: the shell may have reset the terminal meanwhile, and its size may differ.
+void TerminalHost::Resume() {
+  ReadSize();
+  EnterScreen();
 }
 
 uint64_t TerminalHost::NowMs() {
@@ -126,6 +231,13 @@ uint64_t TerminalHost::NowMs() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   const uint64_t ns = static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
   return (ns - startNs_) / 1'000'000u;
+}
+
+uint64_t TerminalHost::CoarseNowMs() const {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  const uint64_t ns = static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
+  return ns > startNs_ ? (ns - startNs_) / 1'000'000u : 0;
 }
 
 void TerminalHost::ReadSize() {
@@ -140,14 +252,22 @@ void TerminalHost::ReadSize() {
 }
 
 bool TerminalHost::WriteAll(const std::string& bytes) {
-  if (gone_) return false;
+  if (gone_ || stalled_) return false;
   size_t done = 0;
+  bool interrupted = false;
   while (done < bytes.size()) {
+    // A terminal that reads nothing blocks the write; a signal that ends the program cuts it
+    // short or interrupts it, and then the program ends without waiting for the terminal.
+    if (interrupted && TakeSignals()) {
+      stalled_ = true;
+      return false;
+    }
     const ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
+      interrupted = done < bytes.size();
     } else if (n < 0 && errno == EINTR) {
-      continue;
+      interrupted = true;
     } else if (n < 0 && errno == EAGAIN) {
       pollfd p{out_, POLLOUT, 0};
       poll(&p, 1, 100);
@@ -157,6 +277,15 @@ bool TerminalHost::WriteAll(const std::string& bytes) {
     }
   }
   return true;
+}
+
+bool TerminalHost::TakeSignals() {
+  unsigned char bytes[64];
+  ssize_t n;
+  while ((n = read(signalRead_, bytes, sizeof bytes)) > 0) caught_.append(reinterpret_cast<char*>(bytes), static_cast<size_t>(n));
+  for (const char c : caught_)
+    if (c != SIGWINCH && c != SIGCONT && c != SIGTSTP) return true;
+  return false;
 }
 
 void TerminalHost::ShowSizeNotice() {
@@ -193,22 +322,25 @@ void TerminalHost::Present(const pc::Machine& m, uint64_t now) {
 }
 
 void TerminalHost::HandleSignals(pc::Machine& m) {
-  unsigned char caught[64];
-  ssize_t n;
-  while ((n = read(signalRead_, caught, sizeof caught)) > 0) {
-    for (ssize_t i = 0; i < n; ++i) {
-      switch (caught[i]) {
+  while (TakeSignals() || !caught_.empty()) {
+    std::string caught;
+    caught.swap(caught_);
+    for (const char c : caught) {
+      const int signal = static_cast<unsigned char>(c);
+      switch (signal) {
         case SIGWINCH:
           ReadSize();
           shown_ = ShownScreen{};
           noticeShown_ = false;
           break;
-        case SIGCONT:  // back from a stop: the shell may have reset the terminal meanwhile
-          ReadSize();
-          EnterScreen();
+        case SIGCONT:
+          Resume();
+          break;
+        case SIGTSTP:
+          Suspend();
           break;
         default:
-          throw pc::ProgramEnd{128 + caught[i]};
+          throw pc::ProgramEnd{128 + signal};
       }
     }
   }
@@ -246,14 +378,27 @@ bool TerminalHost::Deliver(pc::Machine& m) {
   for (const InputEvent& e : events_) {
     switch (e.kind) {
       case InputEvent::kKey:
+        // While the terminal is too small the user sees only the notice: a key would act on a
+        // screen nobody saw.
+        if (!Fits()) break;
+        if (pendingKeys_.size() >= kMaxPendingKeys) {
+          Bell();
+          break;
+        }
         pendingKeys_.push_back(e.word);
         break;
       case InputEvent::kBreak:
+        // Still taken while the notice stands: it is the way out for someone who cannot enlarge
+        // the terminal.
         pendingKeys_.clear();  // Ctrl-Break empties the buffer, the keys before it go too
         pc::KeyboardBreak(m);
         break;
       case InputEvent::kMouse:
-        ApplyMouse(m, e.mouse);
+        if (Fits()) {
+          ApplyMouse(m, e.mouse);
+        } else {
+          haveMouseCell_ = false;  // where the pointer stands is learnt again afterwards
+        }
         break;
     }
   }
@@ -267,12 +412,13 @@ bool TerminalHost::Deliver(pc::Machine& m) {
 
 void TerminalHost::Service(pc::Machine& m, int waitMs) {
   if (left_) return;
+  if (stalled_) HandleSignals(m);  // the signal that cut a write short ends the program now
   if (gone_ || ended_) throw pc::ProgramEnd{kEndOfInput};
   // A program testing for a key after every character it shows comes here millions of times a
-  // second; reading the clock each time costs more than the showing. Only every so many calls
-  // that may not block look further; the rest take no time at all.
-  if (waitMs == 0 && pendingKeys_.empty() && ++quickPolls_ < kPollsPerClockRead) return;
-  quickPolls_ = 0;
+  // second, and reading the precise clock each time costs more than the showing. The coarse
+  // clock (a few milliseconds behind at most) costs next to nothing and tells the same: too soon.
+  // A program found idle blocks in each poll instead, which the shortcut must not skip.
+  if (waitMs == 0 && !idlePolling_ && pendingKeys_.empty() && CoarseNowMs() < nextPollMs_) return;
   uint64_t now = NowMs();
   const bool delivered = !pendingKeys_.empty() && Deliver(m);
   const bool wasIdle = waitMs == 0 && !selfPaced_ && now - lastActivityMs_ >= kIdleAfterMs;
@@ -282,6 +428,7 @@ void TerminalHost::Service(pc::Machine& m, int waitMs) {
   if (waitMs != 0 || wasIdle || now - lastPresentMs_ >= kFrameMs) Present(m, now);
   if (delivered) lastActivityMs_ = now;
   const bool idle = waitMs == 0 && !selfPaced_ && now - lastActivityMs_ >= kIdleAfterMs;
+  idlePolling_ = idle;
 
   int timeout = waitMs < 0 ? -1 : waitMs;
   if (idle) timeout = kIdlePollMs;
@@ -318,6 +465,10 @@ void TerminalHost::WaitForInput(pc::Machine& m, int ms) {
 
 void TerminalHost::SpeakerChanged(pc::Machine& m) {
   if (!m.toneOn || left_) return;
+  Bell();
+}
+
+void TerminalHost::Bell() {
   const uint64_t now = NowMs();
   if (rang_ && now - lastBellMs_ < kBellGapMs) return;
   rang_ = true;

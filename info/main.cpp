@@ -2,6 +2,6 @@
 #include "info/info_pages.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  return host::RunOnTerminal(host::RunOptions{argv[0]}, [](pc::Machine& m) { info::RunInfoPages(m); });
+  return host::RunOnTerminal(host::RunOptions{argc > 0 && argv[0] ? argv[0] : "packinfo"},
+                             [](pc::Machine& m) { info::RunInfoPages(m); });
 }

@@ -1,8 +1,7 @@
 #include "kit/console.h"
 
-#include <cstring>
+#include "kit/screen_writer.h"
 
-#include "pc/display_status.h"
 #include "pc/keyboard.h"
 #include "pc/program_end.h"
 #include "pc/regs.h"
@@ -13,58 +12,13 @@
 namespace kit {
 namespace {
 
-uint8_t* CellAt(Console& con, int x0, int y0) {
-  pc::Machine& m = *con.pc;
-  return pc::SegmentBytes(m, pc::VisibleSegment(m)) + (y0 * pc::BiosColumns(m) + x0) * 2;
-}
-
-void StoreCell(Console& con, uint8_t* cell, uint8_t ch, uint8_t attribute) {
-  if (con.snow) {
-    pc::SnowSafeStore(*con.pc, cell, ch, attribute);
-  } else {
-    cell[0] = ch;
-    cell[1] = attribute;
-  }
-}
+constexpr SnowSync kSync = SnowSync::RetraceStart;
 
 // The BIOS cursor, kept inside the window: a program may have put it anywhere through INT 10h,
 // and a write there must still land on the screen.
 void WindowCursor(Console& con, uint8_t& x, uint8_t& y) {
   pc::BiosGetCursor(*con.pc, x, y);
-  if (x < con.windowLeft) x = con.windowLeft;
-  if (x > con.windowRight) x = con.windowRight;
-  if (y < con.windowTop) y = con.windowTop;
-  if (y > con.windowBottom) y = con.windowBottom;
-}
-
-void FillRow(Console& con, int y0, int fromX0, int toX0) {
-  uint8_t* cell = CellAt(con, fromX0, y0);  // the cells of a row lie side by side
-  const uint8_t attribute = con.attribute;
-  for (int x = fromX0; x <= toX0; ++x, cell += 2) StoreCell(con, cell, ' ', attribute);
-}
-
-void ScrollUp(Console& con) {
-  if (con.scrollListener) con.scrollListener(con.scrollContext, con);
-  const size_t rowBytes = static_cast<size_t>(con.windowRight - con.windowLeft + 1) * 2;
-  for (int y = con.windowTop; y < con.windowBottom; ++y) {
-    uint8_t* to = CellAt(con, con.windowLeft, y);
-    const uint8_t* from = CellAt(con, con.windowLeft, y + 1);
-    if (!con.snow) {
-      std::memmove(to, from, rowBytes);  // a row's cells lie side by side
-      continue;
-    }
-    for (size_t i = 0; i < rowBytes; i += 2) StoreCell(con, to + i, from[i], from[i + 1]);
-  }
-  FillRow(con, con.windowBottom, con.windowLeft, con.windowRight);
-}
-
-// Down one row; on the bottom row the window scrolls up instead.
-void LineFeed(Console& con, uint8_t& y) {
-  if (y < con.windowBottom) {
-    ++y;
-  } else {
-    ScrollUp(con);
-  }
+  ClampToWindow(WindowOf(con), x, y);
 }
 
 // Ctrl-Break with the break check on: flush the keys, show ^C and end with 255.
@@ -97,29 +51,32 @@ void InitConsole(Console& con, pc::Machine& m) {
   con.windowBottom = pc::kScreenRows - 1;
   uint8_t x = 0, y = 0;
   WindowCursor(con, x, y);
-  con.startAttribute = CellAt(con, x, y)[1] & 0x7F;
+  con.startAttribute = CellAddress(m, x, y)[1] & 0x7F;
   con.attribute = con.startAttribute;
   con.breakCheck = true;
-  if (pc::VideoMode(m) != 7) {
-    r = pc::Regs{};
-    r.ah = 0x12;  // INT 10h AH=12h BL=10h: EGA information; no answer means a plain CGA
-    r.bl = 0x10;
-    r.bh = 0xFF;
-    pc::Int10(m, r);
-    con.snow = r.bh == 0xFF;
-  }
+  con.snow = DisplaySnows(m);
+}
+
+bool SetWindow(Console& con, int left, int top, int right, int bottom) {
+  if (left < 1 || top < 1 || left > right || top > bottom || right > pc::BiosColumns(*con.pc) ||
+      bottom > pc::kScreenRows)
+    return false;
+  con.windowLeft = static_cast<uint8_t>(left - 1);
+  con.windowTop = static_cast<uint8_t>(top - 1);
+  con.windowRight = static_cast<uint8_t>(right - 1);
+  con.windowBottom = static_cast<uint8_t>(bottom - 1);
+  return true;
 }
 
 void ClearScreen(Console& con) {
-  for (int y = con.windowTop; y <= con.windowBottom; ++y)
-    FillRow(con, y, con.windowLeft, con.windowRight);
+  for (int y = con.windowTop; y <= con.windowBottom; ++y) FillRow(con, y, con.windowLeft, con.windowRight, kSync);
   pc::BiosSetCursor(*con.pc, con.windowLeft, con.windowTop);
 }
 
 void ClearToLineEnd(Console& con) {
   uint8_t x = 0, y = 0;
   WindowCursor(con, x, y);
-  FillRow(con, y, x, con.windowRight);
+  FillRow(con, y, x, con.windowRight, kSync);
 }
 
 void GoToCell(Console& con, int column, int row) {
@@ -203,17 +160,14 @@ void ConsoleWrite(Console& con, uint8_t ch) {
       if (x > con.windowLeft) --x;
       break;
     case 0x0A:  // LF
-      LineFeed(con, y);
+      y = LineDown(con, WindowOf(con), y, kSync);
       break;
     case 0x0D:  // CR
       x = con.windowLeft;
       break;
     default:
-      StoreCell(con, CellAt(con, x, y), ch, con.attribute);
-      if (++x > con.windowRight) {
-        x = con.windowLeft;
-        LineFeed(con, y);
-      }
+      StoreCell(con, CellAddress(m, x, y), ch, con.attribute, kSync);
+      Advance(con, WindowOf(con), x, y, kSync);
   }
   pc::BiosSetCursor(m, x, y);
 }

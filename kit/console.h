@@ -18,7 +18,8 @@ struct Console {
   pc::Machine* pc;
   uint8_t attribute;       // the current TextAttribute
   uint8_t startAttribute;  // attribute under the cursor at start-up, blink cleared
-  uint8_t windowLeft, windowTop, windowRight, windowBottom;  // 0-based, inclusive
+  // 0-based, inclusive; set through SetWindow, which keeps it on the screen and the right way round.
+  uint8_t windowLeft, windowTop, windowRight, windowBottom;
   bool breakCheck;         // Ctrl-Break ends the program at the next write or key read
   bool snow;               // direct output waits for the retrace (ConsoleSnow)
   uint16_t heldError;      // the I/O error IoResult will report; silences text streams
@@ -32,6 +33,11 @@ struct Console {
 
 // Start-up: a non-text display is set to 80x25 colour text; the window is the whole screen.
 void InitConsole(Console& con, pc::Machine& m);
+
+// The window as 1-based screen columns and rows, inclusive. A window that is inverted or reaches
+// off the screen (the BIOS's columns, 25 rows) is refused: false, and the window stays. The cursor
+// is left where it is; every write keeps it inside the window.
+bool SetWindow(Console& con, int left, int top, int right, int bottom);
 
 void ClearScreen(Console& con);
 void ClearToLineEnd(Console& con);

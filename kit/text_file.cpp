@@ -1,5 +1,7 @@
 #include "kit/text_file.h"
 
+#include <utility>
+
 #include "pc/dos.h"
 
 namespace kit {
@@ -41,6 +43,13 @@ void OpenText(Console& con, TextFile& file, std::string_view name, IoCheck check
     return;
   }
   file.handle = pc::FileHandle(*con.pc, handle);
+}
+
+void AttachText(TextFile& file, pc::FileHandle handle) {
+  if (file.open()) pc::DosClose(file.handle.Owner(), file.handle.Release());
+  file.handle = std::move(handle);
+  file.position = file.fill = 0;
+  file.atEnd = false;
 }
 
 bool TextEof(Console& con, TextFile& file, IoCheck check) {

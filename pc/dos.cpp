@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include <ctime>
 #include <new>
 #include <vector>
+
+#include "host_port.h"
 
 extern char** environ;
 
@@ -195,12 +198,47 @@ uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle) {
   handle = -1;
   const std::string path = ResolveDosName(name);
   if (path.empty()) return kDosFileNotFound;
-  // Opened without waiting: a FIFO with no writer would otherwise hold the open (and the whole
-  // program) until someone writes to it. Reads then wait as usual; such a FIFO reads as empty.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Looked at first, so a device is never opened at all (opening one can have effects); checked
+  // again on the descriptor, as the name may have changed between.
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kDosAccessDenied;
+  // Without blocking: a FIFO put in place meanwhile would wait for a writer that never comes.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT ? MissingError(path) : DosErrorFromErrno(errno);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return kDosAccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  m.files.open.push_back(FileTable::Entry{fd, {}, {}});
+  handle = fd;
+  return kDosOk;
+}
+
+uint16_t DosOpenStream(Machine& m, const std::string& path, int& handle) {
+  handle = -1;
+  if (path.empty()) return kDosFileNotFound;
+  int fd;
+  while ((fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
+  }
   if (fd < 0) return errno == ENOENT ? MissingError(path) : DosErrorFromErrno(errno);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return kDosAccessDenied;
+  }
+  m.files.open.push_back(FileTable::Entry{fd, {}, {}});
+  handle = fd;
+  return kDosOk;
+}
+
+uint16_t DosOpenStandardInput(Machine& m, int& handle) {
+  handle = -1;
+  // A duplicate shares the position: reading goes on where standard input stands.
+  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) return errno == EBADF ? static_cast<uint16_t>(kDosInvalidHandle) : DosErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     close(fd);
     return kDosAccessDenied;
   }
@@ -375,7 +413,7 @@ std::string DosGetEnv(std::string_view name) {
   return {};
 }
 
-uint16_t DosExec(std::string_view program, std::string_view tail) {
+uint16_t DosExec(Machine& m, std::string_view program, std::string_view tail) {
   if (program.empty()) return kDosFileNotFound;
   const std::string path = ResolveDosName(program);
   std::vector<std::string> words{path};
@@ -398,13 +436,22 @@ uint16_t DosExec(std::string_view program, std::string_view tail) {
   // Nor does it inherit the terminal or any file the machine holds open.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
+  // Signals the host ignores (a write past the file size limit) stay ignored across exec unless
+  // set back.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all;
+  sigfillset(&all);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int err = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  const int err = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (err != 0) return err == ENOENT ? MissingError(path) : DosErrorFromErrno(err);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  // A signal interrupts the wait; the host then says whether it ends the program.
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) m.host->Service(m, 0);
   return kDosOk;
 }
 

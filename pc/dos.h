@@ -38,7 +38,15 @@ std::string ResolveDosName(std::string_view name);
 // Handles are small numbers; -1 is none. Every handle belongs to the machine's file table until
 // DosClose, so nothing stays open when the machine goes away. A handle that is not in the table
 // is refused with error 6, so no other descriptor of the process is ever read or written.
+// Only a regular file opens: a FIFO, a device or a directory is refused with 5 (access denied,
+// as DOS refuses a directory or a device it cannot read as a file), and looking never blocks.
 uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle);
+// For a tool that reads like cat (packshot): a host path exactly as given, no DOS name rules,
+// of any kind that reads in sequence (a FIFO or pipe too: opening one waits for its writer, as
+// cat's does); a directory is refused with 5.
+uint16_t DosOpenStream(Machine& m, const std::string& path, int& handle);
+// Standard input as it stands, its position kept, under a handle of its own; 6 when it is closed.
+uint16_t DosOpenStandardInput(Machine& m, int& handle);
 uint16_t DosRead(Machine& m, int handle, uint8_t* buffer, size_t n, size_t& got);
 // Creates or replaces a file. The old file, if any, stays whole until DosClose commits the new one.
 // A new file gets the mode of a plain create (0666 less the umask); a replaced one keeps its mode.
@@ -92,7 +100,9 @@ std::string DosGetEnv(std::string_view name);
 
 // Runs a program with a DOS command tail, split into arguments at blanks; no shell is involved.
 // Waits for it to end. The child's standard streams are /dev/null so it cannot draw on the
-// screen behind the PC's back.
-uint16_t DosExec(std::string_view program, std::string_view tail);
+// screen behind the PC's back, and it starts with every signal in its default action. A signal
+// that ends the program while it waits ends it at once (the host's ProgramEnd), the child left
+// to run its course.
+uint16_t DosExec(Machine& m, std::string_view program, std::string_view tail);
 
 }  // namespace pc

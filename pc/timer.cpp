@@ -1,5 +1,7 @@
 #include "timer.h"
 
+#include <climits>
+
 #include "host_port.h"
 
 namespace pc {
@@ -12,7 +14,10 @@ void WaitUntilMs(Machine& m, uint64_t until) {
   for (;;) {
     const uint64_t now = m.host->NowMs();
     if (now >= until) break;
-    m.host->Service(m, static_cast<int>(until - now));
+    // The host takes its wait as an int, where a negative one means "until input": a longer
+    // wait goes by in pieces.
+    const uint64_t left = until - now;
+    m.host->Service(m, left > INT_MAX ? INT_MAX : static_cast<int>(left));
   }
 }
 

@@ -45,13 +45,10 @@ void ClearForFile(kit::Console& con) {
   kit::ClearScreen(con);
 }
 
-void WriteFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file,
-                   std::string_view name, uint8_t speed) {
+namespace {
+
+void WriteLines(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file, uint8_t speed) {
   constexpr kit::IoCheck kOff = kit::IoCheck::Off;
-  kit::OpenText(con, file, name, kOff);
-  const bool opened = kit::IoResult(con) == 0 && file.open();
-  ClearForFile(con);
-  if (!opened) return;
   bool stop = false;
   kit::CountedString<255> piece;
   // Paced against a running deadline, not by a fixed wait after each character, so the time a
@@ -75,7 +72,25 @@ void WriteFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& f
     kit::NextLine(con, file, kOff);
     kit::ConsoleWriteLine(con);
   }
+}
+
+}  // namespace
+
+void WriteFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file,
+                   std::string_view name, uint8_t speed) {
+  kit::OpenText(con, file, name, kit::IoCheck::Off);
+  const bool opened = kit::IoResult(con) == 0 && file.open();
+  ClearForFile(con);
+  if (!opened) return;
+  WriteLines(con, device, file, speed);
   kit::IoResult(con);
+}
+
+uint16_t WriteOpenFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file,
+                           uint8_t speed) {
+  ClearForFile(con);
+  WriteLines(con, device, file, speed);
+  return kit::IoResult(con);
 }
 
 void WriteClosingLine(kit::Console& con, ansi::AnsiDevice& device) {

@@ -30,6 +30,12 @@ void ClearForFile(kit::Console& con);
 void WriteFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file,
                    std::string_view name, uint8_t speed);
 
+// The same display of a file the caller opened (a tool's standard input, a FIFO): the screen
+// cleared white on black, then the file written as WriteFileText writes it. Returns the error
+// that ended the file early, fetched; 0 when it reached its end or a key stopped it.
+uint16_t WriteOpenFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file,
+                           uint8_t speed);
+
 // The closing line and a line end, to AnsiOutput.
 void WriteClosingLine(kit::Console& con, ansi::AnsiDevice& device);
 

@@ -1,19 +1,28 @@
 // packshot: shows an ANSI file exactly as packview's file display does, without the browser,
 // and prints the result: the rows that scrolled away and the final screen, or the raw screen.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "ansi/ansi_device.h"
 #include "host/headless_host.h"
 #include "host/renderer.h"
+#include "host/shown_text.h"
 #include "kit/console.h"
 #include "kit/text_file.h"
 #include "pc/dos.h"
+#include "pc/file_handle.h"
 #include "pc/machine.h"
+#include "pc/program_end.h"
 #include "viewer/file_display.h"
 
 #ifndef PACK_VERSION
@@ -32,6 +41,7 @@ constexpr const char* kUsage =
     "  --screen       print only the final 25 rows\n"
     "  --dump         write the 4000 screen bytes (character, attribute), the cursor's\n"
     "                 column and row (1-based) and the current attribute: 4003 bytes\n"
+    "                 (not to a terminal)\n"
     "  --color=WHEN   auto (default), always or never; NO_COLOR turns auto off\n"
     "  --help         this text\n"
     "  --version      the version\n";
@@ -45,6 +55,22 @@ struct Options {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// Standard output could not take what was written (a full disk, a closed pipe): the run ends there.
+struct WriteFailed {
+  int error;
+};
+
+void Emit(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw WriteFailed{n < 0 ? errno : EIO};
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void Say(const std::string& text) { std::fprintf(stderr, "packshot: %s\n", text.c_str()); }
+
 struct Transcript {
   bool colour;
   host::ColourDepth depth;
@@ -52,7 +78,7 @@ struct Transcript {
 };
 
 void Flush(Transcript& t) {
-  std::fwrite(t.text.data(), 1, t.text.size(), stdout);
+  Emit(t.text);
   t.text.clear();
 }
 
@@ -66,25 +92,26 @@ void RowLeaving(void* context, const kit::Console& con) {
   if (t.text.size() >= 1 << 16) Flush(t);
 }
 
-const char* DosErrorText(uint16_t error) {
+std::string OpenErrorText(uint16_t error, bool standardInput) {
   switch (error) {
     case pc::kDosFileNotFound: return "no such file";
     case pc::kDosPathNotFound: return "no such directory";
     case pc::kDosAccessDenied: return "cannot be read (access denied, or a directory)";
     case pc::kDosTooManyOpenFiles: return "too many open files";
-    default: return "cannot be read";
+    case pc::kDosInvalidHandle:
+      if (standardInput) return "standard input is closed";
+      break;
+    default: break;
   }
+  return "cannot be read (DOS error " + std::to_string(error) + ")";
 }
 
 int UsageError(const char* message, std::string_view what) {
-  std::fprintf(stderr, "packshot: %s%.*s\nTry 'packshot --help'.\n", message, static_cast<int>(what.size()),
-               what.data());
+  std::fprintf(stderr, "packshot: %s%s\nTry 'packshot --help'.\n", message, host::ShownText(what).c_str());
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   Options o{};
   bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
@@ -92,10 +119,10 @@ int main(int argc, char** argv) {
     if (!optionsEnd && a == "--") {
       optionsEnd = true;
     } else if (!optionsEnd && a == "--help") {
-      std::fputs(kUsage, stdout);
+      Emit(kUsage);
       return 0;
     } else if (!optionsEnd && a == "--version") {
-      std::printf("packshot %s\n", PACK_VERSION);
+      Emit(std::string("packshot ") + PACK_VERSION + "\n");
       return 0;
     } else if (!optionsEnd && a == "--raw") {
       o.raw = true;
@@ -121,12 +148,19 @@ int main(int argc, char** argv) {
     }
   }
   if (!o.haveFile) return UsageError("no FILE given", "");
+  // The cells written raw could send any sequence to the terminal (a crafted file would pick it).
+  if (o.dump && host::StandardOutputIsTerminal()) {
+    Say("will not write the binary dump to a terminal; redirect it");
+    return 1;
+  }
+  const std::string shownName = host::ShownText(o.file);
 
   Transcript transcript{};
   if (!o.dump) {
     const char* noColour = std::getenv("NO_COLOR");
     const bool wanted = o.colour == "always" ||
-                        (o.colour == "auto" && host::StandardOutputIsTerminal() && !(noColour && *noColour));
+                        (o.colour == "auto" && host::StandardOutputIsTerminal() && !(noColour && *noColour) &&
+                         !host::DumbTerminal(std::getenv("TERM")));
     transcript.colour = wanted;
     transcript.depth = host::ColourDepthFor(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("TMUX"));
   }
@@ -142,10 +176,13 @@ int main(int argc, char** argv) {
   auto device = std::make_unique<ansi::AnsiDevice>();
   ansi::StartAnsiDevice(con, *device);
 
-  const std::string name = o.file == "-" ? "/dev/stdin" : o.file;
+  // FILE is a path of this system, taken as it is; like cat, packshot reads a pipe or a FIFO too,
+  // opened once, and - is standard input where it stands.
+  const bool standardInput = o.file == "-";
   int handle = -1;
-  if (const uint16_t error = pc::DosOpenRead(*m, name, handle); error != 0) {
-    std::fprintf(stderr, "packshot: %s: %s\n", o.file.c_str(), DosErrorText(error));
+  if (const uint16_t error = standardInput ? pc::DosOpenStandardInput(*m, handle) : pc::DosOpenStream(*m, o.file, handle);
+      error != 0) {
+    Say(shownName + ": " + OpenErrorText(error, standardInput));
     return 1;
   }
   if (!o.dump && !o.screenOnly) {
@@ -153,35 +190,44 @@ int main(int argc, char** argv) {
     con.scrollContext = &transcript;
   }
 
-  if (o.raw) {
-    viewer::ClearForFile(con);
-    auto chunk = std::make_unique<uint8_t[]>(1 << 16);
-    for (;;) {
-      size_t got = 0;
-      if (const uint16_t error = pc::DosRead(*m, handle, chunk.get(), 1 << 16, got); error != 0) {
-        std::fprintf(stderr, "packshot: %s: read error (DOS error %u)\n", o.file.c_str(), error);
-        return 1;
+  uint16_t readError = 0;
+  try {
+    if (o.raw) {
+      viewer::ClearForFile(con);
+      auto chunk = std::make_unique<uint8_t[]>(1 << 16);
+      for (;;) {
+        size_t got = 0;
+        readError = pc::DosRead(*m, handle, chunk.get(), 1 << 16, got);
+        if (readError != 0 || got == 0) break;
+        ansi::AnsiWrite(con, *device, std::string_view(reinterpret_cast<const char*>(chunk.get()), got));
       }
-      if (got == 0) break;
-      ansi::AnsiWrite(con, *device, std::string_view(reinterpret_cast<const char*>(chunk.get()), got));
+      pc::DosClose(*m, handle);
+    } else {
+      auto file = std::make_unique<kit::TextFile>();
+      kit::AttachText(*file, pc::FileHandle(*m, handle));
+      readError = viewer::WriteOpenFileText(con, *device, *file, 0);
+      if (file->open()) kit::CloseText(con, *file, kit::IoCheck::Off);
+      kit::IoResult(con);
     }
-    pc::DosClose(*m, handle);
-  } else {
-    pc::DosClose(*m, handle);
-    auto file = std::make_unique<kit::TextFile>();
-    viewer::WriteFileText(con, *device, *file, name, 0);
-    if (file->open()) kit::CloseText(con, *file, kit::IoCheck::Off);
-    kit::IoResult(con);
+  } catch (const pc::ProgramEnd& end) {
+    // A read error in the middle of a line meets the console's check at the line's end, where
+    // packview stops with a run-time error.
+    readError = end.code != 0 ? static_cast<uint16_t>(end.code) : static_cast<uint16_t>(pc::kDiskReadError);
+  }
+  if (readError != 0) {
+    Say(shownName + ": read error (DOS error " + std::to_string(readError) + ")");
+    return 1;
   }
   if (o.closing) viewer::WriteClosingLine(con, *device);
   con.scrollListener = nullptr;
 
   const uint8_t* screen = pc::SegmentBytes(*m, pc::VisibleSegment(*m));
   if (o.dump) {
-    uint8_t tail[3] = {static_cast<uint8_t>(kit::CursorColumn(con)), static_cast<uint8_t>(kit::CursorRow(con)),
-                       con.attribute};
-    std::fwrite(screen, 1, pc::kScreenBytes, stdout);
-    std::fwrite(tail, 1, 3, stdout);
+    std::string dump(reinterpret_cast<const char*>(screen), pc::kScreenBytes);
+    dump += static_cast<char>(kit::CursorColumn(con));
+    dump += static_cast<char>(kit::CursorRow(con));
+    dump += static_cast<char>(con.attribute);
+    Emit(dump);
   } else {
     const bool colour = transcript.colour;
     constexpr int kRowBytes = pc::kScreenColumns * 2;
@@ -192,5 +238,28 @@ int main(int argc, char** argv) {
       host::AppendRowAsLine(screen + y * kRowBytes, false, colour, transcript.depth, "\n", transcript.text);
     Flush(transcript);
   }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Past the file size limit a write fails and is reported, like a full disk.
+  signal(SIGXFSZ, SIG_IGN);
+  try {
+    return Run(argc, argv);
+  } catch (const WriteFailed& failed) {
+    Say(std::string("write error: ") + std::strerror(failed.error));
+  } catch (const pc::ProgramEnd& end) {
+    Say("ended with code " + std::to_string(end.code));
+  } catch (const host::NoInput&) {
+    Say("the file waits for a key, and there is no keyboard");
+  } catch (const std::bad_alloc&) {
+    Say("out of memory");
+  } catch (const std::exception& e) {
+    Say(host::ShownText(e.what()));
+  } catch (...) {
+    Say("ended by an unexpected failure");
+  }
+  return 1;
 }

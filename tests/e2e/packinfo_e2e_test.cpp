@@ -156,7 +156,11 @@ TEST_P(PackinfoSignals, EndTheProgramAndPutTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, PackinfoSignals,
                          ::testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"},
-                                           SignalCase{SIGINT, "INT"}),
+                                           SignalCase{SIGINT, "INT"}, SignalCase{SIGQUIT, "QUIT"},
+                                           SignalCase{SIGUSR1, "USR1"}, SignalCase{SIGUSR2, "USR2"},
+                                           SignalCase{SIGALRM, "ALRM"}, SignalCase{SIGPIPE, "PIPE"},
+                                           SignalCase{SIGVTALRM, "VTALRM"}, SignalCase{SIGPROF, "PROF"},
+                                           SignalCase{SIGXCPU, "XCPU"}, SignalCase{SIGPOLL, "POLL"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PackinfoTerminal, EndsPromptlyWhenTheTerminalCloses) {

@@ -316,11 +316,9 @@ TEST(PackviewTerminal, AFifoInTheFolderIsListedAndShowsAsAnEmptyFile) {
 TEST(PackviewTerminal, AMegabytePastedIntoTheFieldIsTakenAndTheProgramStaysResponsive) {
   Folder dir;
   dir.Demo();
-  const std::string paste = (dir.path / "paste.txt").string();
-  std::ofstream(paste) << std::string(1 << 20, 'a');
   TmuxSession t(80, 25, dir.path.string());
   Start(t);
-  t.Paste(paste);
+  t.Paste(std::string(1 << 20, 'a'));
   // Overwrite mode: the twelfth cell keeps being replaced; the keys are all taken in time.
   ASSERT_TRUE(t.WaitUntil([&] { return Glyphs(CellRow(t, 15), 57, 68) == std::string(12, 'a'); }, 30000ms))
       << t.Screen();

@@ -56,14 +56,25 @@ void TmuxSession::Type(const std::string& line) {
 
 void TmuxSession::Keys(const std::string& keys) { Tmux("send-keys -t " + target_ + " " + keys); }
 
+void TmuxSession::Paste(const std::string& text) {
+  char path[] = "/tmp/pack-e2e-paste-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  Tmux("load-buffer -b paste " + Quote(path));
+  Tmux("paste-buffer -d -b paste -t " + target_);
+  unlink(path);
+}
+
 void TmuxSession::Resize(int columns, int rows) {
   Tmux("resize-window -t " + target_ + " -x " + std::to_string(columns) + " -y " +
        std::to_string(rows));
-}
-
-void TmuxSession::Paste(const std::string& file) {
-  Tmux("load-buffer -b paste " + Quote(file));
-  Tmux("paste-buffer -d -b paste -t " + target_);
 }
 
 std::string TmuxSession::Screen() { return Tmux("capture-pane -p -t " + target_); }

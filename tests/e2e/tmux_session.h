@@ -24,9 +24,9 @@ class TmuxSession {
   void Type(const std::string& line);
   // tmux key names: "Right", "C-c", "Escape", "F1", ...
   void Keys(const std::string& keys);
+  // Pastes text as a terminal paste does: all of it at once, as fast as the program reads.
+  void Paste(const std::string& text);
   void Resize(int columns, int rows);
-  // Pastes the file's bytes into the pane, as a terminal's paste would type them.
-  void Paste(const std::string& file);
 
   std::string Screen();          // plain text, one line per row
   std::string ScreenColours();   // with SGR escapes (capture-pane -e)

@@ -37,10 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kit::InitConsole(con, *m);
   con.breakCheck = false;
   if (setup & 4) {  // a narrow window
-    con.windowLeft = 7;
-    con.windowRight = 30;
-    con.windowTop = 2;
-    con.windowBottom = 9;
+    kit::SetWindow(con, 8, 3, 31, 10);
     ansi::SetCursor(con, 7, 2);
   }
   auto device = std::make_unique<ansi::AnsiDevice>();

@@ -33,10 +33,7 @@ TEST(SetCursor, UsesOnlyTheLowByteUnsigned) {
 
 TEST(SetCursor, ClampsIntoANarrowWindow) {
   DevicePc pc;
-  pc.con.windowLeft = 10;
-  pc.con.windowRight = 29;
-  pc.con.windowTop = 5;
-  pc.con.windowBottom = 9;
+  kit::SetWindow(pc.con, 11, 6, 30, 10);
   ansi::SetCursor(pc.con, 0, 0);
   uint16_t x = 0, y = 0;
   ansi::GetCursor(pc.con, x, y);
@@ -78,10 +75,7 @@ TEST(ScrollWindowUp, NarrowWindowLeavesTheRestAlone) {
     DevicePc pc;
     Mark(pc);
     pc.con.snow = snow;
-    pc.con.windowLeft = 10;
-    pc.con.windowRight = 29;
-    pc.con.windowTop = 5;
-    pc.con.windowBottom = 9;
+    kit::SetWindow(pc.con, 11, 6, 30, 10);
     pc.con.attribute = 0x33;
     ansi::ScrollWindowUp(pc.con);
     for (int y = 0; y < 25; ++y)
@@ -103,7 +97,7 @@ TEST(ScrollWindowUp, NarrowWindowLeavesTheRestAlone) {
 TEST(ScrollWindowUp, OneRowWindowOnlyBlanks) {
   DevicePc pc;
   Mark(pc);
-  pc.con.windowTop = pc.con.windowBottom = 3;
+  kit::SetWindow(pc.con, 1, 4, 80, 4);
   pc.con.attribute = 0x21;
   ansi::ScrollWindowUp(pc.con);
   EXPECT_EQ(pc.Cell(1, 4)[0], ' ');
@@ -114,10 +108,7 @@ TEST(ScrollWindowUp, OneRowWindowOnlyBlanks) {
 
 TEST(PutGlyph, NarrowWindowWrapsAndScrollsInside) {
   DevicePc pc;
-  pc.con.windowLeft = 10;
-  pc.con.windowRight = 11;
-  pc.con.windowTop = 5;
-  pc.con.windowBottom = 6;
+  kit::SetWindow(pc.con, 11, 6, 12, 7);
   ansi::SetCursor(pc.con, 10, 5);
   for (const char c : std::string("abcde")) ansi::PutGlyph(pc.con, static_cast<uint8_t>(c));
   // a b / c d: d in the bottom-right cell scrolls, so e starts the new bottom row.

@@ -47,10 +47,7 @@ struct Result {
 Result Show(const Console& setup, std::string_view bytes, bool oneAtATime) {
   DevicePc pc(setup.adapter);
   pc.con.snow = setup.snow;
-  pc.con.windowLeft = setup.left;
-  pc.con.windowTop = setup.top;
-  pc.con.windowRight = setup.right;
-  pc.con.windowBottom = setup.bottom;
+  kit::SetWindow(pc.con, setup.left + 1, setup.top + 1, setup.right + 1, setup.bottom + 1);
   pc::BiosSetCursor(*pc.m, setup.cursorX, setup.cursorY);
   if (oneAtATime) {
     for (const char c : bytes) ansi::AnsiWrite(pc.con, *pc.device, static_cast<uint8_t>(c));

@@ -70,8 +70,7 @@ TEST(Interpreter, SequenceCarriesOverWriteCallsAndFiles) {
 
 TEST(Interpreter, SavedPositionIsWindowRelative) {
   DevicePc pc;
-  pc.con.windowLeft = 10;
-  pc.con.windowTop = 5;
+  kit::SetWindow(pc.con, 11, 6, 80, 25);
   pc.Write("\x1B[3;4H\x1B[s");
   EXPECT_EQ(pc.device->interpreter.savedColumn, 4);
   EXPECT_EQ(pc.device->interpreter.savedRow, 3);

@@ -126,10 +126,7 @@ TEST(Robustness, AnyBytesInANarrowWindow) {
   for (const Input& input : Inputs()) {
     SCOPED_TRACE(input.name);
     DevicePc pc;
-    pc.con.windowLeft = 5;
-    pc.con.windowRight = 44;
-    pc.con.windowTop = 3;
-    pc.con.windowBottom = 12;
+    kit::SetWindow(pc.con, 6, 4, 45, 13);
     ansi::SetCursor(pc.con, 5, 3);
     RunAndCheck(pc, input.bytes.substr(0, 200000), 1);
   }
@@ -150,10 +147,7 @@ TEST(Robustness, GlyphRunsEqualOneCallPerCharacter) {
         DevicePc streamed(adapter), single(adapter);
         for (DevicePc* pc : {&streamed, &single}) {
           if (!narrow) continue;
-          pc->con.windowLeft = 3;
-          pc->con.windowRight = 50;
-          pc->con.windowTop = 4;
-          pc->con.windowBottom = 20;
+          kit::SetWindow(pc->con, 4, 5, 51, 21);
           ansi::SetCursor(pc->con, 3, 4);
         }
         const std::string bytes = input.bytes.substr(0, adapter == pc::Adapter::Cga ? 20000 : 300000);

@@ -129,9 +129,12 @@ TEST(Renderer, ColourDepthFromTheEnvironment) {
   } cases[] = {
       {"xterm", "truecolor", nullptr, ColourDepth::k24Bit},
       {"xterm", "24bit", nullptr, ColourDepth::k24Bit},
-      {"xterm-256color", nullptr, nullptr, ColourDepth::k24Bit},
+      {"xterm-256color", nullptr, nullptr, ColourDepth::k256},
+      {"xterm-256color", "truecolor", nullptr, ColourDepth::k24Bit},
+      {"xterm-256color", nullptr, "/tmp/tmux-0/default,1,0", ColourDepth::k24Bit},
       {"tmux-256color", nullptr, nullptr, ColourDepth::k24Bit},
-      {"screen", nullptr, nullptr, ColourDepth::k24Bit},
+      {"screen", nullptr, nullptr, ColourDepth::k16},
+      {"screen-256color", nullptr, nullptr, ColourDepth::k256},
       {"xterm", nullptr, "/tmp/tmux-0/default,1,0", ColourDepth::k24Bit},
       {"rxvt-unicode-256color", nullptr, nullptr, ColourDepth::k256},
       {"xterm", nullptr, "", ColourDepth::k16},
@@ -142,6 +145,12 @@ TEST(Renderer, ColourDepthFromTheEnvironment) {
   for (const auto& c : cases)
     EXPECT_EQ(host::ColourDepthFor(c.term, c.colorterm, c.tmux), c.depth)
         << (c.term ? c.term : "(none)") << " " << (c.colorterm ? c.colorterm : "");
+}
+
+TEST(Renderer, DumbTerminalsFromTerm) {
+  for (const char* term : {static_cast<const char*>(nullptr), "", "dumb"})
+    EXPECT_TRUE(host::DumbTerminal(term)) << (term ? term : "(unset)");
+  for (const char* term : {"xterm", "linux", "vt100", "tmux-256color", "dumber"}) EXPECT_FALSE(host::DumbTerminal(term)) << term;
 }
 
 // Every ESC in the output must open one of the renderer's own CSI sequences, and everything
@@ -232,18 +241,27 @@ TEST(Renderer, RowsAsLinesForTheShell) {
   s.Put(2, 3, 'C', 0x07);
   s.Put(70, 5, ' ', 0x10);  // a blank cell on blue is something
   std::string out;
-  host::RenderRowsAsLines(s.cells.data(), false, 4, ColourDepth::k16, out);
+  host::RenderRowsAsLines(s.cells.data(), false, 4, 80, ColourDepth::k16, out);
   EXPECT_EQ(out, "\x1b[0;93;40mPage one\x1b[0m\r\n\r\n\x1b[0;37;40m^C\x1b[0m\r\n");
 
   out.clear();
-  host::RenderRowsAsLines(s.cells.data(), false, 5, ColourDepth::k16, out);
+  host::RenderRowsAsLines(s.cells.data(), false, 5, 80, ColourDepth::k16, out);
   EXPECT_NE(out.find("\r\n\x1b[0;37;40m" + std::string(69, ' ') + "\x1b[0;30;44m \x1b[0m\r\n"),
             std::string::npos);
 
   out.clear();
   Screen blank;
-  host::RenderRowsAsLines(blank.cells.data(), false, 25, ColourDepth::k16, out);
+  host::RenderRowsAsLines(blank.cells.data(), false, 25, 80, ColourDepth::k16, out);
   EXPECT_EQ(out, "");
+}
+
+TEST(Renderer, RowsAsLinesCutToANarrowTerminal) {
+  Screen s;
+  s.Text(1, 1, std::string(80, 'x').c_str(), 0x07);
+  s.Text(1, 2, "short", 0x07);
+  std::string out;
+  host::RenderRowsAsLines(s.cells.data(), false, 2, 60, ColourDepth::k16, out);
+  EXPECT_EQ(out, "\x1b[0;37;40m" + std::string(60, 'x') + "\x1b[0m\r\n\x1b[0;37;40mshort\x1b[0m\r\n");
 }
 
 }  // namespace

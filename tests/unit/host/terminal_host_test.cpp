@@ -1,20 +1,34 @@
 // The terminal host on a pseudo-terminal: the test holds the terminal's side (the master).
 #include "host/terminal_host.h"
+#include "host/run_on_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
@@ -196,6 +210,285 @@ TEST_F(TerminalHostTest, TerminatingSignalEndsTheProgram) {
     code = end.code;
   }
   EXPECT_EQ(code, 128 + SIGTERM);
+}
+
+TEST_F(TerminalHostTest, KeysBeyondTheHostsQueueAreDroppedWithABeep) {
+  Open();
+  const size_t typed = host::TerminalHost::kMaxPendingKeys + 2000;
+  std::string chunk(500, 'k');
+  for (size_t sent = 0; sent < typed; sent += chunk.size()) {
+    Type(chunk);
+    Settle();  // the program reads nothing meanwhile: the BIOS buffer stays full
+  }
+  Settle();
+  EXPECT_NE(Screen().find('\a'), std::string::npos);
+  size_t got = 0;
+  for (int i = 0; i < 1000 && !pc::KeyBufferEmpty(*m_); ++i) {
+    got += TakeKeys().size();
+    host_->Service(*m_, 0);
+  }
+  EXPECT_EQ(got, 15 + host::TerminalHost::kMaxPendingKeys);
+}
+
+TEST_F(TerminalHostTest, WhileTooSmallNoKeyOrMouseReachesThePc) {
+  Open(60, 20);
+  m_->mouse.x = 320;
+  Type("ab\x1b[<0;12;4M\x1b[<35;20;4M");
+  Settle();
+  EXPECT_TRUE(TakeKeys().empty());
+  EXPECT_EQ(m_->mouse.presses[0], 0);
+  EXPECT_EQ(m_->mouse.x, 320);
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  ioctl(master_, TIOCSWINSZ, &ws);
+  raise(SIGWINCH);
+  Type("c");
+  Settle();
+  EXPECT_EQ(TakeKeys(), std::vector<uint16_t>{0x2E63});
+}
+
+TEST_F(TerminalHostTest, InputNotReadIsThrownAwayOnLeaving) {
+  Open();
+  Type("left over\r");
+  pollfd arrived{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&arrived, 1, 1000), 1);
+  host_->Leave(nullptr);
+  // Counted as raw bytes: in cooked mode an unfinished line would count as nothing anyway.
+  termios raw{};
+  tcgetattr(slave_, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave_, TCSANOW, &raw);
+  int waiting = -1;
+  ASSERT_EQ(ioctl(slave_, FIONREAD, &waiting), 0);
+  EXPECT_EQ(waiting, 0);
+}
+
+// SIGTERM ends the program even while it waits for a program it runs.
+TEST_F(TerminalHostTest, TerminatingSignalEndsAWaitForAChild) {
+  Open();
+  const pthread_t waiter = pthread_self();
+  std::thread sender([waiter] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pthread_kill(waiter, SIGTERM);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  int code = 0;
+  try {
+    pc::DosExec(*m_, "/bin/sleep", "3");
+  } catch (const pc::ProgramEnd& end) {
+    code = end.code;
+  }
+  sender.join();
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+}
+
+// SIGTERM ends the program even while a write blocks on a terminal that reads nothing.
+TEST_F(TerminalHostTest, TerminatingSignalEndsAWriteToATerminalThatReadsNothing) {
+  Open();
+  const pthread_t writer = pthread_self();
+  std::atomic<bool> done{false};
+  std::thread helper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pthread_kill(writer, SIGTERM);
+    // Should the write still block, the terminal starts reading after all, so the test ends.
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    char sink[65536];
+    while (!done)
+      if (read(master_, sink, sizeof sink) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  const auto start = std::chrono::steady_clock::now();
+  int code = 0;
+  uint8_t* cells = pc::SegmentBytes(*m_, pc::kColourSegment);
+  try {
+    for (int frame = 0; frame < 10000; ++frame) {  // every frame changes every cell and colour
+      for (int i = 0; i < pc::kScreenBytes; ++i) cells[i] = static_cast<uint8_t>(i * 7 + frame * 13);
+      host_->Service(*m_, 1);
+    }
+  } catch (const pc::ProgramEnd& end) {
+    code = end.code;
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  done = true;
+  helper.join();
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  host_->Leave(m_.get());  // does not wait for the terminal either
+  termios back{};
+  tcgetattr(slave_, &back);
+  EXPECT_EQ(back.c_lflag, before_.c_lflag);
+}
+
+// What the terminal holds after a child process that had taken it over died: its modes back as
+// before, and the leave sequence written.
+class TerminalHostDeathTest : public TerminalHostTest {
+ protected:
+  // Runs body in a child that takes over the terminal; returns the child's wait status.
+  template <typename Body>
+  int InChild(Body body) {
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    tcgetattr(slave_, &before_);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      auto m = std::make_unique<pc::Machine>();
+      host::TerminalHost h(slave_, slave_);
+      pc::PowerOn(*m, pc::Adapter::Vga, &h);
+      body(h, *m);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+  void ExpectTerminalBack() {
+    termios now{};
+    tcgetattr(slave_, &now);
+    EXPECT_EQ(now.c_lflag, before_.c_lflag);
+    EXPECT_EQ(now.c_iflag, before_.c_iflag);
+    const std::string out = Screen();
+    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_GT(out.rfind("\x1b[?1049l"), out.rfind("\x1b[?1049h")) << "alternate screen left on";
+    EXPECT_NE(out.find("\x1b[?1003l"), std::string::npos);
+  }
+};
+
+TEST_F(TerminalHostDeathTest, TerminateHandlerPutsTheTerminalBack) {
+  const int status = InChild([](host::TerminalHost&, pc::Machine&) { std::terminate(); });
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
+  ExpectTerminalBack();
+}
+
+class FaultSignal : public TerminalHostDeathTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FaultSignal, PutsTheTerminalBackThenTakesItsCourse) {
+  const int signal = GetParam();
+  const int status = InChild([signal](host::TerminalHost&, pc::Machine&) {
+    if (signal == SIGSEGV) {  // a real fault: a store into a page that allows none
+      void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      *static_cast<volatile int*>(page) = 1;
+    }
+    raise(signal);
+  });
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+  ExpectTerminalBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultSignal, ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// Every signal from outside whose default would end the process ends the program through
+// ProgramEnd, so it puts the terminal back and keeps the last page.
+TEST_F(TerminalHostDeathTest, SignalsThatWouldEndTheProcessEndTheProgram) {
+  std::vector<int> signals = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                              SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGRTMIN, SIGRTMAX};
+  for (int signal : signals) {
+    const int status = InChild([signal](host::TerminalHost& h, pc::Machine& m) {
+      raise(signal);
+      try {
+        h.Service(m, 1000);
+      } catch (const pc::ProgramEnd& end) {
+        h.Leave(&m);
+        _exit(end.code);
+      }
+      _exit(0);
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << sigabbrev_np(signal) << " " << status;
+    ExpectTerminalBack();
+    close(master_);
+    close(slave_);
+    master_ = slave_ = -1;
+    written_.clear();
+  }
+}
+
+// A write beyond the file size limit fails as a full disk does (the program reports it) instead of
+// killing the program in the middle of its file.
+TEST_F(TerminalHostDeathTest, WritePastTheFileSizeLimitIsAnError) {
+  char dir[] = "/tmp/pack-xfsz-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/out.dat";
+  const int status = InChild([&file](host::TerminalHost&, pc::Machine& m) {
+    rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int handle = -1;
+    if (pc::DosCreate(m, file, handle) != 0) _exit(2);
+    const uint8_t data[64] = {};
+    const uint16_t error = pc::DosWrite(m, handle, data, sizeof data);
+    pc::DosAbandon(m, handle);
+    _exit(error == pc::kDiskWriteError ? 0 : 3);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::filesystem::remove_all(dir);
+}
+
+// RunOnTerminal on a pseudo-terminal as standard input and output, in a child: every way the
+// program can end gives a status, the terminal back, and at most one line on stderr.
+struct RunResult {
+  int status;
+  std::string err;
+  bool terminalBack;
+};
+
+RunResult RunInChild(const std::function<void(pc::Machine&)>& program) {
+  int master = -1, slave = -1;
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return {};
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  termios before{};
+  tcgetattr(slave, &before);
+  char errName[] = "/tmp/pack-run-err-XXXXXX";
+  const int errFd = mkstemp(errName);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    dup2(errFd, STDERR_FILENO);
+    setenv("TERM", "xterm", 1);
+    _exit(host::RunOnTerminal(host::RunOptions{"/usr/bin/pack\x1btest"}, program));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, false};
+  char buf[4096];
+  ssize_t n;
+  lseek(errFd, 0, SEEK_SET);
+  while ((n = read(errFd, buf, sizeof buf)) > 0) r.err.append(buf, static_cast<size_t>(n));
+  termios after{};
+  tcgetattr(slave, &after);
+  r.terminalBack = after.c_lflag == before.c_lflag;
+  close(errFd);
+  unlink(errName);
+  close(master);
+  close(slave);
+  return r;
+}
+
+TEST(RunOnTerminal, EveryEndGivesAStatusAndTheTerminalBack) {
+  struct Case {
+    const char* what;
+    std::function<void(pc::Machine&)> program;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"an end", [](pc::Machine&) { throw pc::ProgramEnd{7}; }, 7, ""},
+      {"a failure", [](pc::Machine&) { throw std::runtime_error("broke \x1b]2;x\x07"); }, 1,
+       "pack\\x1btest: broke \\x1b]2;x\\x07\n"},
+      {"memory", [](pc::Machine&) { throw std::bad_alloc(); }, 1, "pack\\x1btest: out of memory\n"},
+      {"anything", [](pc::Machine&) { throw 42; }, 1, "pack\\x1btest: ended by an unexpected failure\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunInChild(c.program);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_TRUE(r.terminalBack) << c.what;
+  }
 }
 
 }  // namespace

@@ -132,6 +132,56 @@ TEST(Console, GoToCellIgnoresPositionsOffTheScreen) {
   }
 }
 
+TEST(Console, SetWindowTakesOnlyAWindowOnTheScreen) {
+  struct Case {
+    int left, top, right, bottom;
+    bool taken;
+  };
+  const Case cases[] = {
+      {11, 6, 30, 10, true},  {1, 1, 80, 25, true},   {7, 3, 7, 3, true},     // one cell
+      {30, 6, 11, 10, false}, {11, 10, 30, 6, false},                         // inverted
+      {0, 1, 80, 25, false},  {1, 0, 80, 25, false},  {1, 1, 81, 25, false},  // off the screen
+      {1, 1, 80, 26, false},  {-5, 1, 10, 5, false},  {300, 1, 310, 5, false},
+  };
+  for (const Case& c : cases) {
+    Pc p;
+    ASSERT_TRUE(kit::SetWindow(p.con, 11, 6, 30, 10));
+    EXPECT_EQ(kit::SetWindow(p.con, c.left, c.top, c.right, c.bottom), c.taken) << c.left << "," << c.top;
+    const Case now = c.taken ? c : Case{11, 6, 30, 10, true};
+    EXPECT_EQ(p.con.windowLeft, now.left - 1) << c.left << "," << c.top;
+    EXPECT_EQ(p.con.windowTop, now.top - 1);
+    EXPECT_EQ(p.con.windowRight, now.right - 1);
+    EXPECT_EQ(p.con.windowBottom, now.bottom - 1);
+  }
+  // A 40-column mode has 40 columns to offer.
+  Pc p;
+  pc::SetVideoMode(*p.m, 1);
+  EXPECT_FALSE(kit::SetWindow(p.con, 1, 1, 41, 25));
+  EXPECT_TRUE(kit::SetWindow(p.con, 1, 1, 40, 25));
+}
+
+// A window that is no window (its fields written past SetWindow) has no cells: a line end on its
+// bottom row scrolls nothing and stores nothing.
+TEST(Console, AWindowWithNoCellsScrollsNothing) {
+  struct Case {
+    uint8_t left, top, right, bottom;
+  };
+  for (const Case& c : {Case{50, 0, 10, 24}, Case{0, 20, 79, 5}, Case{79, 24, 0, 0}}) {
+    for (const bool snow : {false, true}) {
+      Pc p;
+      Fill(p, 'x', 0x07);
+      p.con.snow = snow;
+      p.con.windowLeft = c.left;
+      p.con.windowTop = c.top;
+      p.con.windowRight = c.right;
+      p.con.windowBottom = c.bottom;
+      pc::BiosSetCursor(*p.m, 0, 24);
+      kit::ConsoleWrite(p.con, "\n\n");
+      for (int row = 1; row <= 25; ++row) ASSERT_EQ(p.Row(row), std::string(80, 'x')) << int(c.left) << " row " << row;
+    }
+  }
+}
+
 TEST(Console, SetForegroundAndSetBackgroundBitRules) {
   struct Case {
     bool foreground;

@@ -2,9 +2,14 @@
 // check.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "kit/text_file.h"
@@ -175,6 +180,27 @@ TEST(TextFile, OpenErrorsAreTheDosNumbers) {
   }
 }
 
+// A FIFO without a writer would block the open for ever; a device is not a file to show.
+TEST(TextFile, AFifoOrADeviceIsRefusedWithoutWaiting) {
+  ScratchDir dir;
+  const std::string fifo = dir / "pipe.ans";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+    Pc p;
+    auto file = std::make_unique<kit::TextFile>();
+    auto opened = std::async(std::launch::async, [&] {
+      kit::OpenText(p.con, *file, name, IoCheck::Off);
+      return kit::IoResult(p.con);
+    });
+    if (opened.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+      ADD_FAILURE() << name << ": the open still waits";
+      close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets a waiting open go
+    }
+    EXPECT_EQ(opened.get(), 5) << name;
+    EXPECT_FALSE(file->open()) << name;
+  }
+}
+
 TEST(TextFile, FailedOpenUnderTheAutomaticCheckIsARuntimeError) {
   ScratchDir dir;
   Pc p;
@@ -203,17 +229,6 @@ TEST(TextFile, AHeldErrorMeetsTheAutomaticCheckAtTheNextCheckedOperation) {
     EXPECT_EQ(EndCode([&] { kit::ConsoleWrite(p.con, "text"); }), 2);
     EXPECT_EQ(p.Row(1), "Runtime error 2 at ConsoleOutput.");
   }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(TextFile, AFifoWithoutAWriterOpensAtOnceAndReadsAsEmpty) {
-  ScratchDir dir;
-  ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0644), 0);
-  Pc p;
-  EXPECT_TRUE(ReadLines(p, dir / "pipe").empty());  // an open that waited would hang here
 }
 
 }  // namespace

@@ -75,4 +75,14 @@ TEST(Clock, WaitMsAdvancesTheVirtualClockExactly) {
   EXPECT_EQ(pc::NowMs(*p.m), 1001u);
 }
 
+// A wait longer than the host's int milliseconds is still a wait of that length, not a wait for
+// input that never ends (or ends at the first key).
+TEST(Clock, WaitsBeyondTwoToTheThirtyFirstMillisecondsPassInFull) {
+  for (const unsigned ms : {2'147'483'648u, 3'000'000'000u, 4'294'967'295u}) {
+    Pc p;
+    pc::WaitMs(*p.m, ms);
+    EXPECT_EQ(pc::NowMs(*p.m), ms);
+  }
+}
+
 }  // namespace

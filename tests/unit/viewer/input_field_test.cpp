@@ -172,10 +172,7 @@ TEST(InputField, FieldShowsTheTextBeingEdited) {
   Edit(pc, "");
   ASSERT_GE(pc.host.frames.size(), 3u);
   const auto cells = [](const std::array<uint8_t, pc::kScreenBytes>& frame) {
-    std::string s;
-    for (int c = kFieldColumn; c < kFieldColumn + kFieldWidth; ++c)
-      s += static_cast<char>(frame[((kFieldRow - 1) * 80 + c - 1) * 2]);
-    return s;
+    return support::FrameRow(frame, kFieldRow).substr(kFieldColumn - 1, kFieldWidth);
   };
   EXPECT_EQ(cells(pc.host.frames[0]), Squares(12));
   EXPECT_EQ(cells(pc.host.frames[1]), "a" + Squares(11));

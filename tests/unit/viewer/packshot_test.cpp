@@ -1,14 +1,21 @@
 // packshot from the outside: the program built beside this test, run on files and standard
 // input. Its dumps must equal what the same bytes do to the device in this process.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -153,6 +160,133 @@ TEST_F(PackshotTest, BadFilesAndOptions) {
   r = Shell(Cmd("--version"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("packshot ", 0), 0u);
+}
+
+// What packshot said on standard error, how many lines, and its status.
+struct Complaint {
+  int status;
+  std::string err;
+  long lines;
+};
+
+class PackshotFailures : public PackshotTest {
+ protected:
+  Complaint Run(const std::string& command) {
+    const std::string errFile = (dir_ / "stderr.txt").string();
+    const Result r = Shell(command + " 2>'" + errFile + "'");
+    std::ifstream in(errFile, std::ios::binary);
+    std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Complaint{r.status, err, std::count(err.begin(), err.end(), '\n')};
+  }
+};
+
+// A part of this process's memory as a file that reads one page and then fails: /proc's mem
+// file, opened here and placed at a page followed by a hole, given to packshot as its standard
+// input. Nothing is faked: the kernel's own read fails with EIO at the hole.
+struct PageThenHole {
+  int fd = -1;
+  void* page = nullptr;
+  explicit PageThenHole(char fill) {
+    const long size = sysconf(_SC_PAGESIZE);
+    void* area = mmap(nullptr, static_cast<size_t>(size) * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) return;
+    page = area;
+    std::memset(page, fill, static_cast<size_t>(size));
+    munmap(static_cast<char*>(area) + size, static_cast<size_t>(size));
+    fd = open("/proc/self/mem", O_RDONLY);  // inherited by the shell and packshot
+    if (fd >= 0) lseek(fd, static_cast<off_t>(reinterpret_cast<uintptr_t>(page)), SEEK_SET);
+  }
+  ~PageThenHole() {
+    if (fd >= 0) close(fd);
+    if (page) munmap(page, static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+  }
+};
+
+// Every way a run can fail ends with one line on standard error and status 1, never an abort.
+TEST_F(PackshotFailures, EveryFailureIsOneLineAndStatus1) {
+  const std::string art = File("ART.ANS", kArt);
+  PageThenHole partWay('x');
+  ASSERT_GE(partWay.fd, 0);
+  {  // the file is what it claims: one page, then a read error
+    const off_t at = lseek(partWay.fd, 0, SEEK_CUR);
+    std::string buffer(3 * 4096, '\0');
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    ASSERT_EQ(pread(partWay.fd, buffer.data(), buffer.size(), at), pageSize);
+    EXPECT_EQ(buffer[0], 'x');
+    errno = 0;
+    ASSERT_EQ(pread(partWay.fd, buffer.data(), buffer.size(), at + pageSize), -1);
+    EXPECT_EQ(errno, EIO);
+  }
+  const std::string fromMemory = "<&" + std::to_string(partWay.fd);
+  const std::string cases[] = {
+      Cmd("'" + dir_.string() + "'"),                       // a directory
+      Cmd("/proc/self/mem"),                                 // the first read fails
+      Cmd("--raw /proc/self/mem"),
+      Cmd("- " + fromMemory),                                // a page read, then the read fails
+      Cmd("--raw - " + fromMemory),
+      Cmd("- <&-"),                                          // standard input closed
+      Cmd("'" + art + "' >/dev/full"),                       // a full disk
+      Cmd("--dump '" + art + "' >/dev/full"),
+      Cmd("--help >/dev/full"),
+      Cmd("--version >/dev/full"),
+      // a pipe whose reader has gone, SIGPIPE ignored (the input comes late, so it has gone)
+      "(trap '' PIPE; (sleep 0.3; cat '" + art + "') | (" + Cmd("-") + "; echo $? >'" + (dir_ / "st").string() +
+          "') | (exec 0<&-; sleep 0.6); exit $(cat '" + (dir_ / "st").string() + "'))",
+  };
+  for (const std::string& command : cases) {
+    const Complaint c = Run(command);
+    EXPECT_EQ(c.status, 1) << command << "\n" << c.err;
+    EXPECT_EQ(c.lines, 1) << command << "\n" << c.err;
+    EXPECT_EQ(c.err.rfind("packshot: ", 0), 0u) << command << "\n" << c.err;
+  }
+}
+
+// FILE as a filter like cat takes it: a path of this system as it stands, a FIFO opened once,
+// standard input read from where it stands.
+TEST_F(PackshotTest, ReadsWhatItIsGivenAsItStands) {
+  // A backslash is part of the name, not a directory separator.
+  std::filesystem::create_directories(dir_ / "A");
+  File("A\\B.ANS", "back");
+  File("A/B.ANS", "slash");
+  Result r = Shell("cd '" + dir_.string() + "' && " + Cmd("--color=never 'A\\B.ANS'"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "back\n");
+
+  // A name differing in case is another name.
+  EXPECT_EQ(Shell("cd '" + dir_.string() + "' && " + Cmd("a/b.ans 2>/dev/null")).status, 1);
+
+  // Standard input from where it stands: the first five bytes were taken by someone else.
+  const std::string lines = File("LINES.TXT", "12345first\r\nsecond\r\n");
+  r = Shell("{ dd bs=5 count=1 of=/dev/null 2>/dev/null; " + Cmd("--color=never -") + "; } <'" + lines + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "first\nsecond\n");
+
+  // A FIFO in text mode: opened once, everything its writer wrote shown, no hang.
+  const std::string fifo = (dir_ / "FIFO.ANS").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  r = Shell("(printf 'one\\r\\ntwo\\r\\n' >'" + fifo + "' &); timeout 5 " + Cmd("--color=never '" + fifo + "'"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "one\ntwo\n");
+}
+
+// Nothing from the command line reaches the terminal raw in a message.
+TEST_F(PackshotTest, ControlBytesInMessagesAreShownEscaped) {
+  for (const std::string& args : {std::string("$'\\033]2;owned\\a.ans'"), std::string("$'--\\033[2J'"),
+                                  std::string("$'--color=\\033[2J'"), std::string("one $'\\033c'")}) {
+    const Result r = Shell("bash -c \"" + Cmd(args) + " 2>&1\"");
+    EXPECT_NE(r.status, 0) << args;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << args << ": " << r.out;
+    EXPECT_NE(r.out.find("\\x1b"), std::string::npos) << args << ": " << r.out;
+    EXPECT_EQ(r.out.find('\a'), std::string::npos) << args;
+  }
+}
+
+TEST_F(PackshotTest, TwoHundredFiftySixColoursWhereTheTerminalSaysNoMore) {
+  const std::string path = File("RED.ANS", "\x1B[31mred");
+  const std::string out =
+      Shell("env -u TMUX -u COLORTERM TERM=xterm-256color " + Cmd("--color=always '" + path + "'")).out;
+  EXPECT_NE(out.find("38;5;203"), std::string::npos) << out;  // the nearest of 256 to FF5555
+  EXPECT_EQ(out.find("38;2;"), std::string::npos) << out;
 }
 
 }  // namespace

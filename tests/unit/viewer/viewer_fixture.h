@@ -14,6 +14,7 @@
 #include "kit/video_detect.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
+#include "support/screen.h"
 #include "pc/keyboard.h"
 #include "viewer/input_field.h"
 #include "viewer/key_reader.h"

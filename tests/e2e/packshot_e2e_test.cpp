@@ -1,0 +1,56 @@
+// packshot in a real terminal: what it refuses to write there, and colour only where it shows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace {
+
+using e2e::TmuxSession;
+namespace fs = std::filesystem;
+
+const std::string kPackshot = std::string(PACK_BIN_DIR) + "/packshot";
+
+class PackshotTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pack-e2e-shot-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "art.ans", std::ios::binary) << "\x1b[1;31mRED\x1b[0m plain\r\n";
+    // A crafted file whose screen cells, written raw, would retitle the window and clear it.
+    std::ofstream(dir_ / "crafted.ans", std::ios::binary) << "\x1b]2;PWNED\x07\x1b[2J";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(PackshotTerminal, DumpToTheTerminalIsRefused) {
+  TmuxSession t(80, 25, dir_.string());
+  t.Type("clear; " + kPackshot + " --dump crafted.ans; echo EX''IT=$?");
+  ASSERT_TRUE(t.WaitForText("EXIT=")) << t.Screen();
+  const std::string screen = t.Screen();
+  EXPECT_NE(screen.find("EXIT=1"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("terminal"), std::string::npos) << screen;
+  EXPECT_NE(t.Format("#{pane_title}"), "PWNED");
+}
+
+TEST_F(PackshotTerminal, NoColourForADumbTerminal) {
+  TmuxSession t(80, 25, dir_.string());
+  t.Type("TERM=dumb " + kPackshot + " art.ans; echo EXIT=$?");
+  ASSERT_TRUE(t.WaitForText("EXIT=0")) << t.Screen();
+  const std::string coloured = t.ScreenColours();
+  const size_t red = coloured.find("RED plain");
+  ASSERT_NE(red, std::string::npos) << coloured;
+  // Nothing but uncoloured text: no SGR anywhere.
+  EXPECT_EQ(coloured.find("\x1b["), std::string::npos) << coloured;
+
+  t.Type("clear; " + kPackshot + " art.ans; echo SECOND=$?");
+  ASSERT_TRUE(t.WaitForText("SECOND=0")) << t.Screen();
+  EXPECT_NE(t.ScreenColours().find("\x1b["), std::string::npos) << "colour where the terminal takes it";
+}
+
+}  // namespace
