@@ -122,7 +122,7 @@ TEST(PackviewTerminal, TitleFieldListAndHighlightLookAsLaidOut) {
   EXPECT_EQ(Glyphs(side, 76, 76), "\u2588");
   EXPECT_EQ(Bg(CellRow(t, 17)[10]), kLightGrey);
 
-  t.Keys("Enter");  // the empty spec: the whole folder, folders first, then name and extension
+  t.Keys("Enter");  // the empty mask: the whole folder, folders first, then name and extension
   ASSERT_TRUE(ListShows(t, 18, "LOADER.ANS")) << t.Screen();
   EXPECT_TRUE(StartsWith(ListRow(t, 19), " MEMBERS.ANS ")) << ListRow(t, 19);
   EXPECT_TRUE(StartsWith(ListRow(t, 20), " NITECITY.ANS ")) << ListRow(t, 20);
@@ -322,7 +322,7 @@ TEST(PackviewTerminal, AMegabytePastedIntoTheFieldIsTakenAndTheProgramStaysRespo
   // Overwrite mode: the twelfth cell keeps being replaced; the keys are all taken in time.
   ASSERT_TRUE(t.WaitUntil([&] { return Glyphs(CellRow(t, 15), 57, 68) == std::string(12, 'a'); }, 30000ms))
       << t.Screen();
-  t.Keys("Escape");  // the field's text before the paste: the empty spec lists everything
+  t.Keys("Escape");  // the field's text before the paste: the empty mask lists everything
   ASSERT_TRUE(ListShows(t, 18, "LOADER.ANS", 60000ms)) << t.Screen();
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitForText("EXIT=0", 10000ms)) << t.Screen();

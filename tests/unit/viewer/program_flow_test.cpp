@@ -41,7 +41,7 @@ TEST(BuildFileList, AsksAgainUntilTwoEntriesAndKeepsTheReplacedSpec) {
   dir.File("QP");
   dir.File("QPX");
   Viewer t;
-  t.host.Type("*.ANS\r");  // one match: the prompt comes back, with the spec in the field
+  t.host.Type("*.ANS\r");  // one match: the prompt comes back, with the mask in the field
   t.host.Key(0x2000);      // Alt-D empties the field
   t.host.Type("/P*\r");    // listed as QP*, which matches two
   EXPECT_TRUE(viewer::BuildFileList(*t.v));
@@ -90,16 +90,16 @@ TEST(Packview, RunsFromTheTitleToTheExitSequence) {
   Viewer t(false, false);  // only its machine and script: the program starts its own records
   pc::Poke8(*t.m, pc::kBdaKeyFlags, pc::kNumLockBit | pc::kCapsLockBit | pc::kScrollLockBit);
   t.host.recordFrames = true;
-  t.host.Key(kEnterKey);         // the empty spec: the whole folder
+  t.host.Key(kEnterKey);         // the empty mask: the whole folder
   t.host.Key(key::kRight);       // speed 1
   t.host.Key(key::kDown);        // TWO.ANS
   t.host.Key(key::FunctionKey(6));
-  t.host.Key(kEscapeKey);        // the prompt again, Escape lists the same spec
+  t.host.Key(kEscapeKey);        // the prompt again, Escape lists the same mask
   t.host.Key(kEscapeKey);        // the end
   EXPECT_EQ(EndCode([&] { viewer::RunPackview(*t.m); }), 0);
   EXPECT_TRUE(t.host.ScriptDone());
 
-  // The title was up with the list: row 15's labels, the speed, the empty spec's squares.
+  // The title was up with the list: row 15's labels, the speed, the empty field's squares.
   bool sawList = false;
   for (const auto& f : t.host.frames) {
     auto cell = [&](int c, int r) { return f[((r - 1) * 80 + c - 1) * 2]; };
@@ -154,7 +154,7 @@ TEST(Packview, EscapeAtALaterPromptThatListsFewerThanTwoEndsTheOrderlyWay) {
   pc::PowerOn(*m, pc::Adapter::Vga, &h);
   h.Key(kEnterKey);  // both listed
   h.Key(key::FunctionKey(6));
-  h.Key(kEscapeKey);  // the same spec again, which now lists one file: the end
+  h.Key(kEscapeKey);  // the same mask again, which now lists one file: the end
   EXPECT_EQ(EndCode([&] { viewer::RunPackview(*m); }), 0);
   EXPECT_TRUE(h.ScriptDone());
   EXPECT_TRUE(h.victim.empty());
