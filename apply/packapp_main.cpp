@@ -13,11 +13,10 @@ void ReadSetting(std::string_view name, kit::CountedString<255>& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
   apply::FormSettings settings = apply::DefaultFormSettings();
   ReadSetting("PACKAPP_BOARD_PHONE", settings.boardPhone);
   ReadSetting("PACKAPP_PASSWORD", settings.password);
-  return host::RunOnTerminal(host::RunOptions{argv[0]}, [&settings](pc::Machine& m) {
+  return host::RunOnTerminal(host::RunOptions{argc > 0 && argv[0] ? argv[0] : "packapp"}, [&settings](pc::Machine& m) {
     apply::RunApplicationForm(m, settings);
   });
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Nothing is fetched from anywhere but the system's package archive.
+#   tools/install-deps.sh         what make and make test need
+#   tools/install-deps.sh --deb   and what building the Debian package needs (make deb)
 set -euo pipefail
 
 packages=(
@@ -9,7 +11,12 @@ packages=(
   tmux time
   clang libclang-rt-14-dev
   libvterm-dev
+  console-data libpng-dev zlib1g-dev
+  groff-base
 )
+if [ "${1:-}" = "--deb" ]; then
+  packages+=(debhelper dpkg-dev lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -12,7 +12,12 @@ if [ -x "$bin/device_bench" ]; then
   "$bin/device_bench" --benchmark_min_time=0.3
 fi
 
+if [ -x "$bin/picture_bench" ]; then
+  "$bin/picture_bench" --benchmark_min_time=0.3
+fi
+
 "$here/bench/run_timed.sh" "$build" 50
+"$here/bench/time_picture.sh" "$build"
 
 # packview in tmux: speed 0 against cat, the pace of speeds 1-9, processor time while waiting.
 if command -v tmux > /dev/null && [ -x "$bin/packview" ]; then

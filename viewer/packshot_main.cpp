@@ -24,6 +24,7 @@
 #include "pc/machine.h"
 #include "pc/program_end.h"
 #include "viewer/file_display.h"
+#include "viewer/packshot_picture.h"
 
 #ifndef PACK_VERSION
 #define PACK_VERSION "0"
@@ -33,6 +34,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: packshot [--raw] [--closing] [--screen] [--dump] [--color[=WHEN]] FILE\n"
+    "       packshot [--raw] [--closing] [--screen] [--ice|--no-ice] [--9px|--8px] --png OUT.png FILE\n"
+    "       packshot --sauce FILE\n"
     "Shows an ANSI file on a fresh 80x25 PC screen exactly as packview shows it, and prints\n"
     "the rows that scrolled off the top and then the final screen. FILE - reads standard input.\n"
     "\n"
@@ -43,11 +46,18 @@ constexpr const char* kUsage =
     "                 column and row (1-based) and the current attribute: 4003 bytes\n"
     "                 (not to a terminal)\n"
     "  --color=WHEN   auto (default), always or never; NO_COLOR turns auto off\n"
+    "  --png OUT.png  draw the rows it would print into a PNG picture instead (VGA font, 8x16\n"
+    "                 cells; at most 10000 rows, a longer file is refused); --png=OUT.png too\n"
+    "  --ice          in the picture, attribute bit 7 is a bright background, not blinking\n"
+    "  --9px          in the picture, cells are 9 pixels wide, as the VGA draws them\n"
+    "  --no-ice, --8px  the opposite; without either, the file's SAUCE record decides\n"
+    "  --sauce        print the file's SAUCE record (title, author, flags, comments...)\n"
     "  --help         this text\n"
     "  --version      the version\n";
 
 struct Options {
-  bool raw, closing, screenOnly, dump;
+  bool raw, closing, screenOnly, dump, png, sauce;
+  viewer::PictureRequest picture;
   std::string colour = "auto";
   std::string file;
   bool haveFile;
@@ -111,7 +121,7 @@ int UsageError(const char* message, std::string_view what) {
   return 2;
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, std::string& file) {
   Options o{};
   bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
@@ -132,6 +142,17 @@ int Run(int argc, char** argv) {
       o.screenOnly = true;
     } else if (!optionsEnd && a == "--dump") {
       o.dump = true;
+    } else if (!optionsEnd && (a == "--png" || StartsWith(a, "--png="))) {
+      if (a == "--png" && i + 1 == argc) return UsageError("--png needs the picture's file name", "");
+      o.picture.out = a == "--png" ? std::string(argv[++i]) : std::string(a.substr(6));
+      if (o.picture.out.empty()) return UsageError("--png needs the picture's file name", "");
+      o.png = true;
+    } else if (!optionsEnd && (a == "--ice" || a == "--no-ice")) {
+      o.picture.ice = a == "--ice" ? viewer::Choice::kOn : viewer::Choice::kOff;
+    } else if (!optionsEnd && (a == "--9px" || a == "--8px")) {
+      o.picture.nineDots = a == "--9px" ? viewer::Choice::kOn : viewer::Choice::kOff;
+    } else if (!optionsEnd && a == "--sauce") {
+      o.sauce = true;
     } else if (!optionsEnd && (a == "--color" || a == "--colour")) {
       o.colour = "always";
     } else if (!optionsEnd && (StartsWith(a, "--color=") || StartsWith(a, "--colour="))) {
@@ -148,6 +169,9 @@ int Run(int argc, char** argv) {
     }
   }
   if (!o.haveFile) return UsageError("no FILE given", "");
+  if (o.dump + o.png + o.sauce > 1) return UsageError("choose one of --dump, --png and --sauce", "");
+  if (o.sauce) return viewer::PrintSauce(o.file);
+  o.picture.file = file = o.file;
   // The cells written raw could send any sequence to the terminal (a crafted file would pick it).
   if (o.dump && host::StandardOutputIsTerminal()) {
     Say("will not write the binary dump to a terminal; redirect it");
@@ -156,7 +180,7 @@ int Run(int argc, char** argv) {
   const std::string shownName = host::ShownText(o.file);
 
   Transcript transcript{};
-  if (!o.dump) {
+  if (!o.dump && !o.png) {
     const char* noColour = std::getenv("NO_COLOR");
     const bool wanted = o.colour == "always" ||
                         (o.colour == "auto" && host::StandardOutputIsTerminal() && !(noColour && *noColour) &&
@@ -185,9 +209,10 @@ int Run(int argc, char** argv) {
     Say(shownName + ": " + OpenErrorText(error, standardInput));
     return 1;
   }
+  viewer::PictureRows picture{};
   if (!o.dump && !o.screenOnly) {
-    con.scrollListener = RowLeaving;
-    con.scrollContext = &transcript;
+    con.scrollListener = o.png ? viewer::CollectLeavingRow : RowLeaving;
+    con.scrollContext = o.png ? static_cast<void*>(&picture) : &transcript;
   }
 
   uint16_t readError = 0;
@@ -222,6 +247,7 @@ int Run(int argc, char** argv) {
   con.scrollListener = nullptr;
 
   const uint8_t* screen = pc::SegmentBytes(*m, pc::VisibleSegment(*m));
+  if (o.png) return viewer::WritePicture(o.picture, picture, screen, o.screenOnly);
   if (o.dump) {
     std::string dump(reinterpret_cast<const char*>(screen), pc::kScreenBytes);
     dump += static_cast<char>(kit::CursorColumn(con));
@@ -246,8 +272,12 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // Past the file size limit a write fails and is reported, like a full disk.
   signal(SIGXFSZ, SIG_IGN);
+  std::string file;
   try {
-    return Run(argc, argv);
+    return Run(argc, argv, file);
+  } catch (const viewer::PictureTooTall&) {
+    // Stopped as soon as the rows pass the limit, long before the whole file is read.
+    viewer::ReportTooTall(file);
   } catch (const WriteFailed& failed) {
     Say(std::string("write error: ") + std::strerror(failed.error));
   } catch (const pc::ProgramEnd& end) {

@@ -1,0 +1,96 @@
+// How fast packshot makes a picture: rows drawn in the VGA font and written as a PNG file, for a
+// screen (25 rows) and a long piece (1,000 rows), and the whole run from the art's bytes. Figures
+// only; nothing here fails.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "ansi/ansi_device.h"
+#include "bench/art_generator.h"
+#include "host/headless_host.h"
+#include "host/png_file.h"
+#include "pc/palette.h"
+#include "kit/console.h"
+#include "pc/machine.h"
+#include "viewer/cell_picture.h"
+#include "viewer/file_display.h"
+#include "viewer/picture_rows.h"
+
+namespace {
+
+constexpr int kRowBytes = pc::kScreenColumns * 2;
+
+struct Drawing {
+  const viewer::PictureRows* rows;
+  viewer::PictureLook look;
+};
+
+void DrawLine(void* context, int y, uint8_t* line) {
+  const auto& d = *static_cast<const Drawing*>(context);
+  viewer::DrawCellLine(d.rows->cells.data() + static_cast<size_t>(y / viewer::kGlyphLines) * kRowBytes,
+                       y % viewer::kGlyphLines, d.look, line);
+}
+
+// The rows generated scene-style art leaves behind: what scrolled off, then the final screen.
+viewer::PictureRows RowsOfArt(const std::string& art, int wanted) {
+  host::HeadlessHost h;
+  auto m = std::make_unique<pc::Machine>();
+  pc::PowerOn(*m, pc::Adapter::Vga, &h);
+  kit::Console con{};
+  kit::InitConsole(con, *m);
+  con.breakCheck = false;
+  auto device = std::make_unique<ansi::AnsiDevice>();
+  ansi::StartAnsiDevice(con, *device);
+  viewer::ClearForFile(con);
+  viewer::PictureRows rows{};
+  con.scrollListener = viewer::CollectLeavingRow;
+  con.scrollContext = &rows;
+  for (size_t at = 0; at < art.size() && rows.rows < wanted; at += 4096)
+    ansi::AnsiWrite(con, *device, std::string_view(art).substr(at, 4096));
+  con.scrollListener = nullptr;
+  viewer::AddPictureRows(rows, pc::SegmentBytes(*m, pc::VisibleSegment(*m)), pc::kScreenRows);
+  rows.cells.resize(static_cast<size_t>(wanted) * kRowBytes);
+  rows.rows = wanted;
+  return rows;
+}
+
+const std::string& Art() {
+  static const std::string art = artgen::MakeArt(1 << 20, 7);
+  return art;
+}
+
+std::string PicturePath() { return "/tmp/picture_bench_" + std::to_string(getpid()) + ".png"; }
+
+void Write(const viewer::PictureRows& rows, bool nineDots, const std::string& path) {
+  Drawing d{&rows, {false, nineDots}};
+  uint32_t palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = pc::VgaColour(i);
+  std::string error;
+  if (!host::WriteIndexedPng(path, viewer::PictureWidth(d.look), rows.rows * viewer::kGlyphLines, palette, 16,
+                             DrawLine, &d, error))
+    throw std::runtime_error(error);
+}
+
+// Drawing and writing the PNG file, from rows already collected.
+void BM_PictureOfRows(benchmark::State& state) {
+  const viewer::PictureRows rows = RowsOfArt(Art(), static_cast<int>(state.range(0)));
+  const std::string path = PicturePath();
+  for (auto _ : state) Write(rows, state.range(1) != 0, path);
+  state.counters["rows"] = static_cast<double>(rows.rows);
+  unlink(path.c_str());
+}
+BENCHMARK(BM_PictureOfRows)->ArgsProduct({{25, 1000}, {0, 1}})->ArgNames({"rows", "9px"})->Unit(benchmark::kMillisecond);
+
+// Everything but starting the program: the device run over the art, then the picture.
+void BM_PictureOfArt(benchmark::State& state) {
+  const std::string path = PicturePath();
+  for (auto _ : state) Write(RowsOfArt(Art(), static_cast<int>(state.range(0))), false, path);
+  unlink(path.c_str());
+}
+BENCHMARK(BM_PictureOfArt)->Arg(25)->Arg(1000)->ArgName("rows")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
