@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -289,13 +291,28 @@ bool TerminalHost::TakeSignals() {
 }
 
 void TerminalHost::ShowSizeNotice() {
-  std::string text = "Terminal too small: needs 80x25, is " + std::to_string(columns_) + "x" +
-                     std::to_string(rows_);
-  if (static_cast<int>(text.size()) > columns_) text.resize(static_cast<size_t>(columns_));
-  frame_ = "\x1b[0m\x1b[2J\x1b[?25l\x1b[";
-  frame_ += std::to_string(rows_ / 2 + 1) + ";" +
-            std::to_string((columns_ - static_cast<int>(text.size())) / 2 + 1) + "H";
-  frame_ += text;
+  const std::string text = "Terminal too small: needs 80x25, is " + std::to_string(columns_) + "x" +
+                           std::to_string(rows_);
+  // Narrower than the notice, it goes word by word over several rows: cut to one row, it would
+  // lose the sizes that tell the user what to do.
+  const size_t width = static_cast<size_t>(std::max(columns_, 0));
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!lines.empty() && lines.back().size() + 1 + word.size() <= width) lines.back() += " " + word;
+    else lines.push_back(word.substr(0, width));
+    at = end + 1;
+  }
+  if (static_cast<int>(lines.size()) > std::max(rows_, 1)) lines.resize(static_cast<size_t>(std::max(rows_, 1)));
+  frame_ = "\x1b[0m\x1b[2J\x1b[?25l";
+  const int top = (rows_ - static_cast<int>(lines.size())) / 2 + 1;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    frame_ += "\x1b[" + std::to_string(top + static_cast<int>(i)) + ";" +
+              std::to_string((columns_ - static_cast<int>(lines[i].size())) / 2 + 1) + "H";
+    frame_ += lines[i];
+  }
   WriteAll(frame_);
   noticeShown_ = true;
   // What the terminal shows is no longer the PC's screen: redraw all once it fits.

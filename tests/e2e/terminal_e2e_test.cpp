@@ -82,6 +82,19 @@ TEST(Terminal, KeysWhileTooSmallAreDropped) {
   EXPECT_TRUE(t.WaitForText("EXIT=0")) << t.Screen();
 }
 
+// In a terminal narrower than the notice, the sizes that tell the user what to do still show.
+TEST(Terminal, TooSmallNoticeKeepsItsSizesInATinyTerminal) {
+  TmuxSession t(20, 5, "/tmp");
+  t.Type(kPackinfo + "; echo EXIT=$?");
+  ASSERT_TRUE(t.WaitForText("too small")) << t.Screen();
+  EXPECT_TRUE(t.WaitForText("80x25", 1s)) << t.Screen();
+  EXPECT_TRUE(t.WaitForText("20x5", 1s)) << t.Screen();
+  t.Resize(80, 25);
+  ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Screen();
+  kill(t.ChildPid(), SIGTERM);
+  EXPECT_TRUE(t.WaitForText("EXIT=143")) << t.Screen();
+}
+
 // The last page handed back to a terminal narrower than 80 columns: every row cut, none wrapped.
 TEST(Terminal, LastPageInANarrowTerminalIsCutToItsWidth) {
   TmuxSession t(80, 25, "/tmp");
