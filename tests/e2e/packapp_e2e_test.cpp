@@ -67,12 +67,6 @@ std::string Glyphs(const std::vector<e2e::Cell>& cells, int column, int count) {
   return s;
 }
 
-std::string Repeat(const std::string& glyph, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += glyph;
-  return s;
-}
-
 void Literal(TmuxSession& t, const std::string& text) { t.Keys("-l " + e2e::Quote(text)); }
 
 // Waits for a question on row 14 and checks its column and colours: its words white, the rest
@@ -95,9 +89,9 @@ void ExpectQuestion(TmuxSession& t, int column, const std::string& words, const 
   }
   // The frame: rules on rows 10 and 12 in dark grey, dots on the answer line.
   const auto rule = CellRow(t, 10);
-  EXPECT_EQ(Glyphs(rule, 1, 79), Repeat("\u2500", 79)) << words;
+  EXPECT_EQ(Glyphs(rule, 1, 79), e2e::Repeat("\u2500", 79)) << words;
   EXPECT_EQ(rule[0].fg, e2e::kDarkGrey);
-  EXPECT_EQ(Glyphs(CellRow(t, 12), 1, 79), Repeat("\u2500", 79)) << words;
+  EXPECT_EQ(Glyphs(CellRow(t, 12), 1, 79), e2e::Repeat("\u2500", 79)) << words;
 }
 
 void WaitForPrompt(TmuxSession& t) {
@@ -190,7 +184,7 @@ TEST(PackappTerminal, TheTitleSlidesInLeftHalfThenRightHalf) {
   EXPECT_GT(drawn, 200u);
   ExpectQuestion(t, 20, "Please type in your REAL Full name.", " ");
   const auto dots = CellRow(t, 11);
-  EXPECT_EQ(Glyphs(dots, 1, 79), Repeat("\u2219", 79));
+  EXPECT_EQ(Glyphs(dots, 1, 79), e2e::Repeat("\u2219", 79));
   EXPECT_EQ(dots[0].fg, e2e::kLightGrey);
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitForText("EXIT=0")) << t.Screen();
@@ -395,9 +389,7 @@ TEST(PackappTerminal, ASignalEndsTheFormWithoutAFileAndPutsTheTerminalBack) {
   Literal(t, "Al");
   t.Keys("Enter");
   ExpectQuestion(t, 30, "Type in your handle", ". ");
-  const int pid = t.ChildPid();
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(t.SignalChild(SIGTERM));
   ASSERT_TRUE(t.WaitForText("EXIT=143")) << t.Screen();
   EXPECT_EQ(t.Format("#{alternate_on}"), "0");
   EXPECT_EQ(t.Format("#{cursor_flag}"), "1");
