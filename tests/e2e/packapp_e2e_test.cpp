@@ -6,14 +6,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "screen_cells.h"
+#include "support/scratch_dir.h"
 #include "tmux_session.h"
 
 namespace {
@@ -25,33 +23,8 @@ const std::string kProgram = std::string(PACK_BIN_DIR) + "/packapp";
 constexpr int kWhite = 0xFFFFFF, kRed = 0xAA0000, kLightCyan = 0x55FFFF, kCyan = 0x00AAAA;
 
 // A fresh folder for the program to write in, removed with everything in it.
-struct Folder {
-  std::filesystem::path path;
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "packapp_e2e.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-    std::filesystem::permissions(path, std::filesystem::perms::all);  // nobody may write too
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::all, ignored);
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+struct Folder : support::ScratchDir {
+  Folder() { std::filesystem::permissions(path, std::filesystem::perms::all); }  // nobody may write too
 };
 
 std::vector<e2e::Cell> CellRow(TmuxSession& t, int row) {
