@@ -330,7 +330,8 @@ void Bell(kit::Console& con) {
   kit::ToneOff(con);
 }
 
-[[gnu::always_inline]] inline void RunFinal(kit::Console& con, Interpreter& s, Final f) {
+// The handlers of the rarer finals.
+[[gnu::noinline]] void RunOtherFinal(kit::Console& con, Interpreter& s, Final f) {
   switch (f) {
     case Final::None: return;
     case Final::CursorUp: CursorUp(con, s); return;
@@ -346,26 +347,55 @@ void Bell(kit::Console& con) {
   }
 }
 
-// What one byte does, as its state's table says, and the state after it.
-[[gnu::always_inline]] inline void Carry(kit::Console& con, Interpreter& s, uint8_t ch, const Step& step) {
-  s.inSequence = step.next == State::Sequence;
-  switch (step.act) {
-    case Act::Glyph: PutGlyph(con, ch); break;
-    case Act::Bell: Bell(con); break;
-    case Act::BackSpace: BackSpace(con); break;
-    case Act::LineFeed: LineFeed(con); break;
-    case Act::FormFeed: kit::ClearScreen(con); break;
-    case Act::CarriageReturn: CarriageReturn(con); break;
-    case Act::Wait: break;
-    case Act::ShowEscape: PutGlyph(con, kEsc); break;
+// A final's handler. Colours and cursor forward over empty space are the commonest by far, and
+// are tested for first and inline, where the processor predicts them well.
+[[gnu::always_inline]] inline void RunFinal(kit::Console& con, Interpreter& s, Final f) {
+  if (f == Final::SelectRendition) {
+    SelectRendition(con, s);
+  } else if (f == Final::CursorForward) {
+    CursorForward(con, s);
+  } else {
+    RunOtherFinal(con, s, f);
+  }
+}
+
+// The actions other than the commonest ones.
+[[gnu::noinline]] void CarryOther(kit::Console& con, Interpreter& s, uint8_t ch, Act act) {
+  switch (act) {
+    case Act::Glyph: PutGlyph(con, ch); return;
+    case Act::Bell: Bell(con); return;
+    case Act::BackSpace: BackSpace(con); return;
+    case Act::LineFeed: LineFeed(con); return;
+    case Act::FormFeed: kit::ClearScreen(con); return;
+    case Act::CarriageReturn: CarriageReturn(con); return;
+    case Act::Wait: return;
+    case Act::ShowEscape: PutGlyph(con, kEsc); return;
     case Act::EscapeAndGlyph:
       PutGlyph(con, kEsc);
       PutGlyph(con, ch);
-      break;
-    case Act::Open: OpenSequence(s); break;
-    case Act::Collect: Collect(s, ch); break;
-    case Act::Final: RunFinal(con, s, step.final); break;
-    case Act::Drop: break;
+      return;
+    case Act::Open: OpenSequence(s); return;
+    case Act::Collect: Collect(s, ch); return;
+    case Act::Final: return;
+    case Act::Drop: return;
+  }
+}
+
+// What one byte does, as its state's table says, and the state after it. The actions the
+// general path meets most in art (a final, an ESC, the [ after it, a glyph) are tested for first
+// rather than dispatched through a jump, whose target the processor guesses worse.
+[[gnu::always_inline]] inline void Carry(kit::Console& con, Interpreter& s, uint8_t ch, const Step& step) {
+  s.inSequence = step.next == State::Sequence;
+  const Act act = step.act;
+  if (act == Act::Final) {
+    RunFinal(con, s, step.final);
+  } else if (act == Act::Wait) {
+  } else if (act == Act::Open) {
+    OpenSequence(s);
+  } else if (act == Act::Glyph) {
+    PutGlyph(con, ch);
+  } else {
+    CarryOther(con, s, ch, act);
   }
   s.prevChar = ch;
 }
@@ -556,7 +586,8 @@ void InterpretChars(kit::Console& con, Interpreter& s, const uint8_t* chars, siz
       // off or (the 256th) abandons it.
       i = CollectRun(s, chars, i, count);
       if (i == count) break;
-      Interpret(con, s, chars[i++]);
+      const uint8_t c = chars[i++];
+      Carry(con, s, c, StepFor(State::Sequence, c));
       continue;
     }
     if (s.prevChar != kEsc) {
@@ -575,7 +606,16 @@ void InterpretChars(kit::Console& con, Interpreter& s, const uint8_t* chars, siz
         continue;
       }
     }
-    Interpret(con, s, chars[i++]);
+    const uint8_t c = chars[i++];
+    if (c == kEsc && s.prevChar != kEsc && i < count && chars[i] == '[') {
+      // ESC [ in the ground state, read straight: the two steps at once.
+      ++i;
+      OpenSequence(s);
+      s.inSequence = true;
+      s.prevChar = '[';
+    } else {
+      Interpret(con, s, c);
+    }
 #if defined(__SSE2__)
     // Outside a sequence before, in one now: an ESC [ just opened it. When its characters are
     // all here, the commonest sequences go in one go.
