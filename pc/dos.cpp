@@ -155,19 +155,6 @@ uint16_t MissingError(const std::string& path) {
   return IsDirectory(SplitPath(path).dir) ? kDosFileNotFound : kDosPathNotFound;
 }
 
-// Takes a descriptor opened for reading into the file table, unless it is a directory, which
-// DOS does not read as a file: then it is closed.
-uint16_t EnterStream(Machine& m, int fd, int& handle) {
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return kDosAccessDenied;
-  }
-  m.files.open.push_back(FileTable::Entry{fd, {}, {}});
-  handle = fd;
-  return kDosOk;
-}
-
 }  // namespace
 
 uint16_t DosErrorFromErrno(int err) {
@@ -231,7 +218,14 @@ uint16_t DosOpenStream(Machine& m, const std::string& path, int& handle) {
   while ((fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
   }
   if (fd < 0) return errno == ENOENT ? MissingError(path) : DosErrorFromErrno(errno);
-  return EnterStream(m, fd, handle);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return kDosAccessDenied;
+  }
+  m.files.open.push_back(FileTable::Entry{fd, {}, {}});
+  handle = fd;
+  return kDosOk;
 }
 
 uint16_t DosOpenStandardInput(Machine& m, int& handle) {
@@ -239,7 +233,14 @@ uint16_t DosOpenStandardInput(Machine& m, int& handle) {
   // A duplicate shares the position: reading goes on where standard input stands.
   const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
   if (fd < 0) return errno == EBADF ? static_cast<uint16_t>(kDosInvalidHandle) : DosErrorFromErrno(errno);
-  return EnterStream(m, fd, handle);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return kDosAccessDenied;
+  }
+  m.files.open.push_back(FileTable::Entry{fd, {}, {}});
+  handle = fd;
+  return kDosOk;
 }
 
 uint16_t DosRead(Machine& m, int handle, uint8_t* buffer, size_t n, size_t& got) {
