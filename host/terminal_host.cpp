@@ -233,6 +233,13 @@ uint64_t TerminalHost::NowMs() {
   return (ns - startNs_) / 1'000'000u;
 }
 
+uint64_t TerminalHost::CoarseNowMs() const {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  const uint64_t ns = static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
+  return ns > startNs_ ? (ns - startNs_) / 1'000'000u : 0;
+}
+
 void TerminalHost::ReadSize() {
   winsize ws{};
   if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -407,6 +414,11 @@ void TerminalHost::Service(pc::Machine& m, int waitMs) {
   if (left_) return;
   if (stalled_) HandleSignals(m);  // the signal that cut a write short ends the program now
   if (gone_ || ended_) throw pc::ProgramEnd{kEndOfInput};
+  // A program testing for a key after every character it shows comes here millions of times a
+  // second, and reading the precise clock each time costs more than the showing. The coarse
+  // clock (a few milliseconds behind at most) costs next to nothing and tells the same: too soon.
+  // A program found idle blocks in each poll instead, which the shortcut must not skip.
+  if (waitMs == 0 && !idlePolling_ && pendingKeys_.empty() && CoarseNowMs() < nextPollMs_) return;
   uint64_t now = NowMs();
   const bool delivered = !pendingKeys_.empty() && Deliver(m);
   const bool wasIdle = waitMs == 0 && !selfPaced_ && now - lastActivityMs_ >= kIdleAfterMs;
@@ -416,6 +428,7 @@ void TerminalHost::Service(pc::Machine& m, int waitMs) {
   if (waitMs != 0 || wasIdle || now - lastPresentMs_ >= kFrameMs) Present(m, now);
   if (delivered) lastActivityMs_ = now;
   const bool idle = waitMs == 0 && !selfPaced_ && now - lastActivityMs_ >= kIdleAfterMs;
+  idlePolling_ = idle;
 
   int timeout = waitMs < 0 ? -1 : waitMs;
   if (idle) timeout = kIdlePollMs;

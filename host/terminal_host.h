@@ -28,6 +28,8 @@ class TerminalHost : public pc::HostPort {
   TerminalHost& operator=(const TerminalHost&) = delete;
 
   uint64_t NowMs() override;
+  // The same clock read cheaply, a few milliseconds behind at most.
+  uint64_t CoarseNowMs() const;
   // Throws pc::ProgramEnd{128 + signal} after SIGTERM, SIGHUP, SIGINT, SIGQUIT or any other
   // signal sent from outside whose default would end the process (USR1, ALRM, PIPE, ...), and
   // pc::ProgramEnd{129} when the terminal has gone (end of input). After SIGTSTP it puts the
@@ -98,6 +100,7 @@ class TerminalHost : public pc::HostPort {
   uint64_t lastBellMs_ = 0;
   bool rang_ = false;
   bool selfPaced_ = false;
+  bool idlePolling_ = false;  // the last look found the program idle: its polls block
 };
 
 }  // namespace host

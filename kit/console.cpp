@@ -111,6 +111,10 @@ void ResetAttribute(Console& con) { con.attribute = con.startAttribute; }
 
 void WaitMs(Console& con, unsigned ms) { pc::WaitMs(*con.pc, ms); }
 
+uint64_t ClockMs(Console& con) { return pc::NowMs(*con.pc); }
+
+void WaitUntilMs(Console& con, uint64_t until) { pc::WaitUntilMs(*con.pc, until); }
+
 void ToneOn(Console& con, uint16_t hz) {
   if (hz > 18) pc::SpeakerOn(*con.pc, hz);
 }

@@ -49,6 +49,9 @@ void SetBackground(Console& con, uint8_t colour);
 void ResetAttribute(Console& con);
 
 void WaitMs(Console& con, unsigned ms);
+// The millisecond clock, and a wait until it reads at least `until`.
+uint64_t ClockMs(Console& con);
+void WaitUntilMs(Console& con, uint64_t until);
 void ToneOn(Console& con, uint16_t hz);
 void ToneOff(Console& con);
 

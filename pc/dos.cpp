@@ -164,8 +164,12 @@ uint16_t DosErrorFromErrno(int err) {
 }
 
 std::string ResolveDosName(std::string_view name) {
-  const std::string path = HostName(name);
   struct stat st;
+  // A Linux name may hold a backslash; when one by that very name exists, it is the one meant.
+  if (const std::string asGiven(name); name.find('\\') != std::string_view::npos &&
+                                       lstat(asGiven.c_str(), &st) == 0)
+    return asGiven;
+  const std::string path = HostName(name);
   if (path.empty() || lstat(path.c_str(), &st) == 0) return path;
   std::string result = path[0] == '/' ? std::string(1, '/') : std::string();
   size_t at = result.size();
@@ -238,6 +242,8 @@ uint16_t DosOpenStandardInput(Machine& m, int& handle) {
     close(fd);
     return kDosAccessDenied;
   }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   m.files.open.push_back(FileTable::Entry{fd, {}, {}});
   handle = fd;
   return kDosOk;
@@ -327,29 +333,74 @@ void DosAbandon(Machine& m, int handle) {
   }
 }
 
-uint16_t DosFindFirst(std::string_view name, uint8_t attributeMask) {
+namespace {
+
+// Walks the entries of the directory part of name that match its last part under the attribute
+// mask, handing each to take until it answers false. The DOS error of the search: 0 when
+// anything matched.
+template <typename Take>
+uint16_t SearchDirectory(std::string_view name, uint8_t attributeMask, bool emptyLeafIsAll,
+                         Take take) {
   const std::string path = ResolveDosName(name);
-  if (path.empty()) return kDosFileNotFound;
-  const SplitName split = SplitPath(path);
+  if (path.empty() && !emptyLeafIsAll) return kDosFileNotFound;
+  SplitName split = SplitPath(path);
   if (!IsDirectory(split.dir)) return kDosPathNotFound;
-  if (split.leaf.empty()) return kDosFileNotFound;
+  if (split.leaf.empty()) {
+    if (!emptyLeafIsAll) return kDosFileNotFound;
+    split.leaf = "*";
+  }
   DIR* d = opendir(split.dir.c_str());
   if (!d) return DosErrorFromErrno(errno);
   const bool wild = split.leaf.find_first_of("*?") != std::string::npos;
   uint16_t result = wild ? kDosNoMoreFiles : kDosFileNotFound;
+  const std::string prefix = split.dir == "/" ? split.dir : split.dir + "/";
   while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     if (!DosMatches(split.leaf, e->d_name)) continue;
     struct stat st;
-    if (stat((split.dir + "/" + e->d_name).c_str(), &st) != 0) continue;
-    const bool isDir = S_ISDIR(st.st_mode);
-    const bool hidden = e->d_name[0] == '.';
-    if (isDir && !(attributeMask & 0x10)) continue;
-    if (hidden && !(attributeMask & 0x02)) continue;
+    if (stat((prefix + e->d_name).c_str(), &st) != 0) continue;  // a link to nothing
+    DosDirEntry entry{e->d_name, 0, 0};
+    if (S_ISDIR(st.st_mode)) {
+      entry.attribute = kAttrDirectory;
+    } else {
+      entry.attribute = kAttrArchive;
+      entry.size = static_cast<uint64_t>(st.st_size);
+    }
+    if (e->d_name[0] == '.') entry.attribute |= kAttrHidden;
+    if (!(st.st_mode & S_IWUSR)) entry.attribute |= kAttrReadOnly;
+    if ((entry.attribute & kAttrDirectory) && !(attributeMask & kAttrDirectory)) continue;
+    if ((entry.attribute & kAttrHidden) && !(attributeMask & kAttrHidden)) continue;
     result = kDosOk;
-    break;
+    if (!take(std::move(entry))) break;
   }
   closedir(d);
   return result;
+}
+
+}  // namespace
+
+uint16_t DosFindFirst(std::string_view name, uint8_t attributeMask) {
+  return SearchDirectory(name, attributeMask, false, [](DosDirEntry&&) { return false; });
+}
+
+uint16_t DosFindFirstEntry(std::string_view name, uint8_t attributeMask, DosSearch& search,
+                           DosDirEntry& entry) {
+  search = DosSearch{};
+  const uint16_t result = SearchDirectory(name, attributeMask, true, [&](DosDirEntry&& e) {
+    search.found.push_back(std::move(e));
+    return true;
+  });
+  if (result != kDosOk) return result;
+  return DosFindNextEntry(search, entry);
+}
+
+uint16_t DosFindNextEntry(DosSearch& search, DosDirEntry& entry) {
+  if (search.next >= search.found.size()) {
+    search = DosSearch{};  // an ended search lets its entries go
+    return kDosNoMoreFiles;
+  }
+  entry = std::move(search.found[search.next++]);
+  return kDosOk;
 }
 
 std::string DosGetEnv(std::string_view name) {

@@ -8,8 +8,9 @@ namespace pc {
 
 uint64_t NowMs(Machine& m) { return m.host->NowMs(); }
 
-void WaitMs(Machine& m, unsigned n) {
-  const uint64_t until = m.host->NowMs() + n;
+void WaitMs(Machine& m, unsigned n) { WaitUntilMs(m, m.host->NowMs() + n); }
+
+void WaitUntilMs(Machine& m, uint64_t until) {
   for (;;) {
     const uint64_t now = m.host->NowMs();
     if (now >= until) break;

@@ -19,6 +19,13 @@ fi
 "$here/bench/run_timed.sh" "$build" 50
 "$here/bench/time_picture.sh" "$build"
 
+# packview in tmux: speed 0 against cat, the pace of speeds 1-9, processor time while waiting.
+if command -v tmux > /dev/null && [ -x "$bin/packview" ]; then
+  "$here/bench/packview_timed.sh" "$build" || echo "packview timings did not complete (see above)"
+else
+  echo "packview timings skipped: needs tmux and $bin/packview"
+fi
+
 # 1 GiB through packshot from a pipe: its peak memory must stay that of a small program.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -4,6 +4,7 @@ namespace viewer {
 namespace {
 
 constexpr char kEsc = '\x1B';
+constexpr uint64_t kMaxLagMs = 100;
 
 // Built from its 24 pieces: each a colour sequence and the characters it colours.
 constexpr char kClosingBytes[] = {
@@ -50,13 +51,22 @@ void WriteLines(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file
   constexpr kit::IoCheck kOff = kit::IoCheck::Off;
   bool stop = false;
   kit::CountedString<255> piece;
+  // Paced against a running deadline, not by a fixed wait after each character, so the time a
+  // character takes to interpret and show does not add to its pause: N characters take N x speed
+  // ms. A display held up for long (the terminal stopped) resumes its pace instead of rushing.
+  uint64_t due = speed > 0 ? kit::ClockMs(con) : 0;
   while (!kit::TextEof(con, file, kOff) && !stop) {
     while (!kit::TextEol(con, file, kOff) && !stop) {
       kit::ReadText(con, file, piece, 255, kOff);
       for (size_t i = 0; i < piece.Length(); ++i) {
         ansi::AnsiWrite(con, device, piece[i]);
         if (kit::KeyWaiting(con)) stop = true;
-        if (speed > 0) kit::WaitMs(con, speed);
+        if (speed > 0) {
+          due += speed;
+          const uint64_t now = kit::ClockMs(con);
+          if (now > due + kMaxLagMs) due = now;
+          kit::WaitUntilMs(con, due);
+        }
       }
     }
     kit::NextLine(con, file, kOff);

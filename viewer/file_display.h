@@ -22,12 +22,12 @@ void ClearForFile(kit::Console& con);
 
 // Opens the file as text (a file that cannot be opened counts as empty, and its error is fetched
 // at once), clears the screen white on black, and writes the file to AnsiOutput one character per
-// call, pausing speed ms after each, and a line end to the console after each line. A key waiting
-// stops the display between pieces; the key stays waiting. A read error ends the file: while it
-// is held, AnsiOutput and the console write nothing, so the characters of the piece being read
-// when it came and that line's end are not shown. Every error is fetched before the return and
-// dropped: none stays held, and the caller cannot tell a read error from the end of the file.
-// The file stays open for the caller (file.open).
+// call at a pace of speed ms per character, and a line end to the console after each line. A key
+// waiting stops the display between pieces; the key stays waiting. A read error ends the file:
+// while it is held, AnsiOutput and the console write nothing, so the characters of the piece
+// being read when it came and that line's end are not shown. Every error is fetched before the
+// return and dropped: none stays held, and the caller cannot tell a read error from the end of
+// the file. The file stays open for the caller (file.open).
 void WriteFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file,
                    std::string_view name, uint8_t speed);
 

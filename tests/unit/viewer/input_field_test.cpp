@@ -11,6 +11,7 @@
 #include "kit/hardware_cursor.h"
 #include "pc/keyboard.h"
 #include "pc/scan_codes.h"
+#include "support/screen.h"
 #include "viewer_fixture.h"
 
 namespace {

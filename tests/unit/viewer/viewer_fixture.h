@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/script_host.h"
+#include "support/screen.h"
 #include "kit/console.h"
 #include "kit/video_detect.h"
 #include "pc/machine.h"

@@ -1,0 +1,91 @@
+// packview on the script host: the program's records started as its start-up starts them, a
+// scratch folder as the current folder, the screen read back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/script_host.h"
+#include "support/screen.h"
+#include "pc/machine.h"
+#include "pc/mouse.h"
+#include "pc/program_end.h"
+#include "pc/scan_codes.h"
+#include "viewer/packview.h"
+
+namespace viewer_test {
+
+namespace fs = std::filesystem;
+
+inline constexpr uint16_t kEnterKey = 0x1C0D, kEscapeKey = 0x011B;
+
+struct InScratchFolder {
+  fs::path path, before;
+  InScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "view_test.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    path = pattern;
+    before = fs::current_path();
+    fs::current_path(path);
+  }
+  ~InScratchFolder() {
+    fs::current_path(before);
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  InScratchFolder(const InScratchFolder&) = delete;
+  InScratchFolder& operator=(const InScratchFolder&) = delete;
+  void File(const std::string& name, const std::string& bytes = "") const {
+    std::ofstream(path / name, std::ios::binary) << bytes;
+  }
+  void Folder(const std::string& name) const { fs::create_directories(path / name); }
+};
+
+struct Viewer {
+  host::ScriptHost host;
+  std::unique_ptr<pc::Machine> m = std::make_unique<pc::Machine>();
+  std::unique_ptr<viewer::Packview> v = std::make_unique<viewer::Packview>();
+
+  explicit Viewer(bool mouse = false, bool startUp = true) {
+    pc::PowerOn(*m, pc::Adapter::Vga, &host);
+    if (mouse) pc::InstallMouseDriver(*m);
+    if (!startUp) return;
+    viewer::StartUp(*v, *m);
+    v->state.top = v->state.selected = 1;
+  }
+  viewer::ViewerState& s() { return v->state; }
+  // A list of n entries named E01.ANS, E02.ANS, ...
+  void FillList(int n) {
+    viewer::ClearFileList(s().list);
+    for (int i = 1; i <= n; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, " E%02d.ANS", i);
+      s().list.entries[static_cast<size_t>(i - 1)].Assign(name);
+    }
+    s().list.count = static_cast<int16_t>(n);
+  }
+  std::string Row(int row) const { return support::ScreenRowTrimmed(*m, row); }
+  std::string RowText(int row) const { return support::ScreenRow(*m, row); }
+  uint8_t Attr(int column, int row) const { return support::AttributeAt(*m, column, row); }
+  uint8_t Char(int column, int row) const { return support::CharAt(*m, column, row); }
+};
+
+// Runs f and answers the code it ended the program with; -1 when it returned normally.
+template <typename F>
+int EndCode(F&& f) {
+  try {
+    f();
+  } catch (const pc::ProgramEnd& end) {
+    return end.code;
+  }
+  return -1;
+}
+
+}  // namespace viewer_test
