@@ -374,6 +374,8 @@ TEST(PackappTerminal, CtrlCIsAKeyTheFormDrops) {
   TmuxSession t(80, 25, dir.path.string());
   Start(t);
   Literal(t, "Al");
+  // Ctrl-Break empties the key buffer, as on the PC: "Al" must have been read before it comes.
+  ASSERT_TRUE(t.WaitUntil([&] { return Glyphs(CellRow(t, 11), 1, 3) == "Al\u2219"; })) << t.Screen();
   t.Keys("C-c");
   Literal(t, "x");
   ASSERT_TRUE(t.WaitUntil([&] { return Glyphs(CellRow(t, 11), 1, 4) == "Alx\u2219"; })) << t.Screen();
