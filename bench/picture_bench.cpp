@@ -37,12 +37,9 @@ void DrawLine(void* context, int y, uint8_t* line) {
 viewer::PictureRows RowsOfArt(const std::string& art, int wanted) {
   host::HeadlessHost h;
   auto m = std::make_unique<pc::Machine>();
-  pc::PowerOn(*m, pc::Adapter::Vga, &h);
   kit::Console con{};
-  kit::InitConsole(con, *m);
-  con.breakCheck = false;
   auto device = std::make_unique<ansi::AnsiDevice>();
-  ansi::StartAnsiDevice(con, *device);
+  viewer::StartForFile(*m, &h, con, *device);
   viewer::ClearForFile(con);
   viewer::PictureRows rows{};
   con.scrollListener = viewer::CollectLeavingRow;

@@ -9,6 +9,7 @@ build=${1:-build}
 megabytes=${2:-50}
 case "$build" in /*) ;; *) build="$here/$build" ;; esac
 bin="$build/bin"
+. "$here/bench/best_of_five.sh"
 
 for tool in packshot make_art; do
   if [ ! -x "$bin/$tool" ]; then
@@ -24,28 +25,14 @@ art="$work/art.ans"
 bytes=$(stat -c %s "$art")
 cat "$art" > /dev/null  # into the page cache, so both runs read from memory
 
-# Best of five wall-clock runs, in nanoseconds.
-best() {
-  local best_ns=""
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s%N)
-    "$@" > /dev/null
-    end=$(date +%s%N)
-    local ns=$((end - start))
-    if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns; fi
-  done
-  echo "$best_ns"
-}
-
 mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
-packshot_ns=$(best "$bin/packshot" --raw --dump "$art")
+packshot_ns=$(best_ns "$bin/packshot" --raw --dump "$art")
 printf 'packshot --raw --dump: %s MB in %.3f s = %.0f MB/s\n' "$mb" \
   "$(awk -v n="$packshot_ns" 'BEGIN { print n / 1e9 }')" \
   "$(awk -v n="$packshot_ns" -v b="$bytes" 'BEGIN { print b / 1048576 / (n / 1e9) }')"
 
 if [ -x "$bin/vterm_screen" ]; then
-  vterm_ns=$(best "$bin/vterm_screen" "$art")
+  vterm_ns=$(best_ns "$bin/vterm_screen" "$art")
   printf 'libvterm 80x25 screen: %s MB in %.3f s = %.0f MB/s\n' "$mb" \
     "$(awk -v n="$vterm_ns" 'BEGIN { print n / 1e9 }')" \
     "$(awk -v n="$vterm_ns" -v b="$bytes" 'BEGIN { print b / 1048576 / (n / 1e9) }')"

@@ -8,6 +8,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 case "$build" in /*) ;; *) build="$here/$build" ;; esac
 bin="$build/bin"
+. "$here/bench/best_of_five.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,16 +19,7 @@ head -c 103000 "$work/pieces.ans" > "$work/long.ans"
 
 # Best of five wall-clock runs, in milliseconds.
 best_ms() {
-  local best=""
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s%N)
-    "$@" > /dev/null
-    end=$(date +%s%N)
-    local ns=$((end - start))
-    if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
-  done
-  awk -v n="$best" 'BEGIN { printf "%.1f", n / 1e6 }'
+  awk -v n="$(best_ns "$@")" 'BEGIN { printf "%.1f", n / 1e6 }'
 }
 
 for art in "$here/demo/VORNAX.ANS" "$work/long.ans"; do

@@ -97,4 +97,11 @@ void WriteClosingLine(kit::Console& con, ansi::AnsiDevice& device) {
   ansi::AnsiWriteLine(con, device, kClosingLine);
 }
 
+void StartForFile(pc::Machine& m, pc::HostPort* host, kit::Console& con, ansi::AnsiDevice& device) {
+  pc::PowerOn(m, pc::Adapter::Vga, host);
+  kit::InitConsole(con, m);
+  con.breakCheck = false;
+  ansi::StartAnsiDevice(con, device);
+}
+
 }  // namespace viewer

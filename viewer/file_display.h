@@ -9,6 +9,7 @@
 #include "ansi/ansi_device.h"
 #include "kit/console.h"
 #include "kit/text_file.h"
+#include "pc/machine.h"
 
 namespace viewer {
 
@@ -38,5 +39,10 @@ uint16_t WriteOpenFileText(kit::Console& con, ansi::AnsiDevice& device, kit::Tex
 
 // The closing line and a line end, to AnsiOutput.
 void WriteClosingLine(kit::Console& con, ansi::AnsiDevice& device);
+
+// A fresh PC as packview leaves it just before a file's first character: a VGA, the console
+// started (normal attribute 07h from the blank screen), the break check off, the device started.
+// The host is the caller's to pick.
+void StartForFile(pc::Machine& m, pc::HostPort* host, kit::Console& con, ansi::AnsiDevice& device);
 
 }  // namespace viewer

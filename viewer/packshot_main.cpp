@@ -189,16 +189,11 @@ int Run(int argc, char** argv, std::string& file) {
     transcript.depth = host::ColourDepthFor(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("TMUX"));
   }
 
-  // A fresh PC as packview leaves it just before a file's first character: console started
-  // (normal attribute 07h from the blank screen), break check off, the device started.
   host::HeadlessHost h;
   auto m = std::make_unique<pc::Machine>();
-  pc::PowerOn(*m, pc::Adapter::Vga, &h);
   kit::Console con{};
-  kit::InitConsole(con, *m);
-  con.breakCheck = false;
   auto device = std::make_unique<ansi::AnsiDevice>();
-  ansi::StartAnsiDevice(con, *device);
+  viewer::StartForFile(*m, &h, con, *device);
 
   // FILE is a path of this system, taken as it is; like cat, packshot reads a pipe or a FIFO too,
   // opened once, and - is standard input where it stands.

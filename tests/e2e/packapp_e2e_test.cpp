@@ -6,14 +6,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "screen_cells.h"
+#include "support/scratch_dir.h"
 #include "tmux_session.h"
 
 namespace {
@@ -25,33 +23,8 @@ const std::string kProgram = std::string(PACK_BIN_DIR) + "/packapp";
 constexpr int kWhite = 0xFFFFFF, kRed = 0xAA0000, kLightCyan = 0x55FFFF, kCyan = 0x00AAAA;
 
 // A fresh folder for the program to write in, removed with everything in it.
-struct Folder {
-  std::filesystem::path path;
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "packapp_e2e.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-    std::filesystem::permissions(path, std::filesystem::perms::all);  // nobody may write too
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::all, ignored);
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+struct Folder : support::ScratchDir {
+  Folder() { std::filesystem::permissions(path, std::filesystem::perms::all); }  // nobody may write too
 };
 
 std::vector<e2e::Cell> CellRow(TmuxSession& t, int row) {
@@ -64,12 +37,6 @@ std::vector<e2e::Cell> CellRow(TmuxSession& t, int row) {
 std::string Glyphs(const std::vector<e2e::Cell>& cells, int column, int count) {
   std::string s;
   for (int c = column; c < column + count && c <= 80; ++c) s += cells[c - 1].glyph;
-  return s;
-}
-
-std::string Repeat(const std::string& glyph, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += glyph;
   return s;
 }
 
@@ -95,9 +62,9 @@ void ExpectQuestion(TmuxSession& t, int column, const std::string& words, const 
   }
   // The frame: rules on rows 10 and 12 in dark grey, dots on the answer line.
   const auto rule = CellRow(t, 10);
-  EXPECT_EQ(Glyphs(rule, 1, 79), Repeat("\u2500", 79)) << words;
+  EXPECT_EQ(Glyphs(rule, 1, 79), e2e::Repeat("\u2500", 79)) << words;
   EXPECT_EQ(rule[0].fg, e2e::kDarkGrey);
-  EXPECT_EQ(Glyphs(CellRow(t, 12), 1, 79), Repeat("\u2500", 79)) << words;
+  EXPECT_EQ(Glyphs(CellRow(t, 12), 1, 79), e2e::Repeat("\u2500", 79)) << words;
 }
 
 void WaitForPrompt(TmuxSession& t) {
@@ -190,7 +157,7 @@ TEST(PackappTerminal, TheTitleSlidesInLeftHalfThenRightHalf) {
   EXPECT_GT(drawn, 200u);
   ExpectQuestion(t, 20, "Please type in your REAL Full name.", " ");
   const auto dots = CellRow(t, 11);
-  EXPECT_EQ(Glyphs(dots, 1, 79), Repeat("\u2219", 79));
+  EXPECT_EQ(Glyphs(dots, 1, 79), e2e::Repeat("\u2219", 79));
   EXPECT_EQ(dots[0].fg, e2e::kLightGrey);
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitForText("EXIT=0")) << t.Screen();
@@ -395,9 +362,7 @@ TEST(PackappTerminal, ASignalEndsTheFormWithoutAFileAndPutsTheTerminalBack) {
   Literal(t, "Al");
   t.Keys("Enter");
   ExpectQuestion(t, 30, "Type in your handle", ". ");
-  const int pid = t.ChildPid();
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(t.SignalChild(SIGTERM));
   ASSERT_TRUE(t.WaitForText("EXIT=143")) << t.Screen();
   EXPECT_EQ(t.Format("#{alternate_on}"), "0");
   EXPECT_EQ(t.Format("#{cursor_flag}"), "1");
@@ -409,6 +374,8 @@ TEST(PackappTerminal, CtrlCIsAKeyTheFormDrops) {
   TmuxSession t(80, 25, dir.path.string());
   Start(t);
   Literal(t, "Al");
+  // Ctrl-Break empties the key buffer, as on the PC: "Al" must have been read before it comes.
+  ASSERT_TRUE(t.WaitUntil([&] { return Glyphs(CellRow(t, 11), 1, 3) == "Al\u2219"; })) << t.Screen();
   t.Keys("C-c");
   Literal(t, "x");
   ASSERT_TRUE(t.WaitUntil([&] { return Glyphs(CellRow(t, 11), 1, 4) == "Alx\u2219"; })) << t.Screen();

@@ -17,23 +17,14 @@ using namespace std::chrono_literals;
 
 const std::string kProgram = std::string(PACK_BIN_DIR) + "/packinfo";
 const std::string kPrompt = "Hit ANY key to continue..";
-const std::string kRule80 = [] {
-  std::string s;
-  for (int i = 0; i < 80; ++i) s += "\u2500";
-  return s;
-}();
-
-std::string Row(TmuxSession& t, int row) {
-  auto rows = t.Rows();
-  return row - 1 < static_cast<int>(rows.size()) ? rows[row - 1] : std::string();
-}
+const std::string kRule80 = e2e::Repeat("\u2500", 80);
 
 std::vector<e2e::Cell> ColourRow(TmuxSession& t, int row) {
   auto rows = e2e::ParseScreen(t.ScreenColours());
   return row - 1 < static_cast<int>(rows.size()) ? rows[row - 1] : std::vector<e2e::Cell>();
 }
 
-bool RowIsRule(TmuxSession& t, int row) { return Row(t, row).rfind(kRule80, 0) == 0; }
+bool RowIsRule(TmuxSession& t, int row) { return t.Row(row).rfind(kRule80, 0) == 0; }
 
 void ExpectRuleColour(TmuxSession& t, int row) {
   auto cells = ColourRow(t, row);
@@ -70,7 +61,7 @@ TEST(PackinfoTerminal, ThreePagesThenTheTerminalIsBack) {
   ASSERT_TRUE(t.WaitUntil([&] { return RowIsRule(t, 6) && RowIsRule(t, 17); })) << t.Screen();
   ExpectRuleColour(t, 6);
   ExpectRuleColour(t, 17);
-  EXPECT_EQ(Row(t, 24).rfind(kPrompt, 0), 0u);
+  EXPECT_EQ(t.Row(24).rfind(kPrompt, 0), 0u);
 
   // The next key turns to page 3: rules on rows 1, 13, 20 and 22.
   t.Keys("x");
@@ -126,7 +117,7 @@ TEST(PackinfoTerminal, SmallTerminalShowsANoticeUntilResized) {
   EXPECT_EQ(t.Screen().find(kPrompt), std::string::npos);
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Screen();
-  EXPECT_EQ(Row(t, 24).rfind(kPrompt, 0), 0u) << t.Screen();
+  EXPECT_EQ(t.Row(24).rfind(kPrompt, 0), 0u) << t.Screen();
   t.Keys("a");
   t.Keys("b");
   t.Keys("c");
@@ -145,9 +136,7 @@ class PackinfoSignals : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(PackinfoSignals, EndTheProgramAndPutTheTerminalBack) {
   TmuxSession t(80, 25, "/tmp");
   Start(t);
-  const int pid = t.ChildPid();
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(kill(pid, GetParam().signal), 0);
+  ASSERT_TRUE(t.SignalChild(GetParam().signal));
   ASSERT_TRUE(t.WaitForText("EXIT=" + std::to_string(128 + GetParam().signal))) << t.Screen();
   EXPECT_EQ(t.Format("#{alternate_on}"), "0");
   EXPECT_EQ(t.Format("#{mouse_any_flag}"), "0");

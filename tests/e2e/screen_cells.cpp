@@ -95,4 +95,10 @@ std::string Text(const std::vector<Cell>& cells) {
   return text;
 }
 
+std::string Repeat(const std::string& glyph, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += glyph;
+  return s;
+}
+
 }  // namespace e2e

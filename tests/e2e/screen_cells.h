@@ -16,6 +16,8 @@ struct Cell {
 std::vector<std::vector<Cell>> ParseScreen(const std::string& capture);
 // The glyphs of a row of cells, joined.
 std::string Text(const std::vector<Cell>& cells);
+// A glyph n times over, as a rule or a run of dots shows on screen.
+std::string Repeat(const std::string& glyph, int n);
 
 inline constexpr int kLightGrey = 0xAAAAAA;
 inline constexpr int kDarkGrey = 0x555555;

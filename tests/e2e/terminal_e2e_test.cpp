@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "screen_cells.h"
 #include "tmux_session.h"
 
 namespace {
@@ -17,16 +18,7 @@ using namespace std::chrono_literals;
 
 const std::string kPackinfo = std::string(PACK_BIN_DIR) + "/packinfo";
 const std::string kPrompt = "Hit ANY key to continue..";
-const std::string kRule80 = [] {
-  std::string s;
-  for (int i = 0; i < 80; ++i) s += "\u2500";
-  return s;
-}();
-
-std::string Row(TmuxSession& t, int row) {
-  auto rows = t.Rows();
-  return row - 1 < static_cast<int>(rows.size()) ? rows[row - 1] : std::string();
-}
+const std::string kRule80 = e2e::Repeat("\u2500", 80);
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -73,8 +65,8 @@ TEST(Terminal, KeysWhileTooSmallAreDropped) {
   ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Screen();
   std::this_thread::sleep_for(200ms);
   // Still page 1: page 2 has rules on rows 6 and 17.
-  EXPECT_NE(Row(t, 6).rfind(kRule80, 0), 0u) << t.Screen();
-  EXPECT_NE(Row(t, 17).rfind(kRule80, 0), 0u) << t.Screen();
+  EXPECT_NE(t.Row(6).rfind(kRule80, 0), 0u) << t.Screen();
+  EXPECT_NE(t.Row(17).rfind(kRule80, 0), 0u) << t.Screen();
   t.Keys("a");
   t.Keys("b");
   EXPECT_FALSE(t.WaitForText("EXIT=0", 500ms)) << "two keys ended a three-page program";
@@ -101,13 +93,12 @@ TEST(Terminal, LastPageInANarrowTerminalIsCutToItsWidth) {
   StartPackinfo(t);
   t.Keys("x");
   t.Keys("x");
-  ASSERT_TRUE(t.WaitUntil([&] { return Row(t, 1).rfind(kRule80, 0) == 0; })) << t.Screen();
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Row(1).rfind(kRule80, 0) == 0; })) << t.Screen();
   t.Resize(60, 25);
   ASSERT_TRUE(t.WaitForText("80x25")) << t.Screen();
-  kill(t.ChildPid(), SIGTERM);
+  ASSERT_TRUE(t.SignalChild(SIGTERM));
   ASSERT_TRUE(t.WaitForText("EXIT=143")) << t.Screen();
-  std::string rule60;
-  for (int i = 0; i < 60; ++i) rule60 += "\u2500";
+  const std::string rule60 = e2e::Repeat("\u2500", 60);
   const std::string screen = t.Screen();
   // Page 3 has four rules across the screen (the first scrolls away above the shell's lines);
   // wrapped, each would leave a 20-cell stub below.
@@ -152,19 +143,17 @@ TEST(Terminal, StoppedBySignalGivesTheTerminalBackUntilContinued) {
   TmuxSession t(80, 25, "/tmp");
   StartPackinfo(t);
   t.Keys("x");
-  ASSERT_TRUE(t.WaitUntil([&] { return Row(t, 6).rfind(kRule80, 0) == 0; })) << t.Screen();
-  const int pid = t.ChildPid();
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Row(6).rfind(kRule80, 0) == 0; })) << t.Screen();
+  ASSERT_TRUE(t.SignalChild(SIGTSTP));
   ASSERT_TRUE(t.WaitForText("Stopped")) << t.Screen();
   EXPECT_EQ(t.Format("#{alternate_on}"), "0");
   EXPECT_EQ(t.Format("#{mouse_any_flag}"), "0");
   EXPECT_TRUE(InCookedMode(t)) << t.Screen();
   t.Type("clear; fg; echo EXIT=$?");
   ASSERT_TRUE(t.WaitUntil([&] { return t.Format("#{alternate_on}") == "1"; })) << t.Screen();
-  ASSERT_TRUE(t.WaitUntil([&] { return Row(t, 6).rfind(kRule80, 0) == 0 && Row(t, 17).rfind(kRule80, 0) == 0; }))
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Row(6).rfind(kRule80, 0) == 0 && t.Row(17).rfind(kRule80, 0) == 0; }))
       << t.Screen();
-  EXPECT_EQ(Row(t, 24).rfind(kPrompt, 0), 0u) << t.Screen();
+  EXPECT_EQ(t.Row(24).rfind(kPrompt, 0), 0u) << t.Screen();
   EXPECT_EQ(t.Format("#{mouse_any_flag}"), "1");
   t.Keys("x");
   t.Keys("x");
@@ -176,7 +165,7 @@ TEST(Terminal, CtrlZTypedIsAKey) {
   TmuxSession t(80, 25, "/tmp");
   StartPackinfo(t);
   t.Keys("C-z");
-  ASSERT_TRUE(t.WaitUntil([&] { return Row(t, 6).rfind(kRule80, 0) == 0; })) << t.Screen();
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Row(6).rfind(kRule80, 0) == 0; })) << t.Screen();
   EXPECT_EQ(t.Screen().find("Stopped"), std::string::npos);
   t.Keys("C-z");
   t.Keys("C-z");

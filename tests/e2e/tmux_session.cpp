@@ -1,5 +1,6 @@
 #include "tmux_session.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -88,6 +89,11 @@ std::vector<std::string> TmuxSession::Rows() {
   return rows;
 }
 
+std::string TmuxSession::Row(int row) {
+  const std::vector<std::string> rows = Rows();
+  return row - 1 < static_cast<int>(rows.size()) ? rows[row - 1] : std::string();
+}
+
 std::string TmuxSession::Format(const std::string& format) {
   std::string out = Tmux("display-message -p -t " + target_ + " " + Quote(format));
   while (!out.empty() && out.back() == '\n') out.pop_back();
@@ -111,6 +117,11 @@ int TmuxSession::ChildPid() {
   const std::string shell = Format("#{pane_pid}");
   const std::string child = Run("pgrep -P " + shell + " | head -n 1");
   return child.empty() ? 0 : std::stoi(child);
+}
+
+bool TmuxSession::SignalChild(int signal) {
+  const int pid = ChildPid();
+  return pid > 0 && kill(pid, signal) == 0;
 }
 
 void TmuxSession::Kill() { Tmux("kill-server"); }

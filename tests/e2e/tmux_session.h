@@ -31,6 +31,7 @@ class TmuxSession {
   std::string Screen();          // plain text, one line per row
   std::string ScreenColours();   // with SGR escapes (capture-pane -e)
   std::vector<std::string> Rows();
+  std::string Row(int row);  // 1-based; empty below the last row captured
   std::string Format(const std::string& format);  // display-message -p
 
   // Polls until the predicate holds or the time runs out.
@@ -40,6 +41,8 @@ class TmuxSession {
                    std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
   // The process id of the program the shell is running (0 when none).
   int ChildPid();
+  // Sends the signal to that program; false when none runs or it could not be sent.
+  bool SignalChild(int signal);
   void Kill();
 
  private:

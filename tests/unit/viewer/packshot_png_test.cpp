@@ -3,16 +3,12 @@
 // the text output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "packshot_run.h"
 #include "picture_reference.h"
 #include "viewer/picture_rows.h"
 
@@ -20,34 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace shot_test;
-
-fs::path Packshot() { return fs::read_symlink("/proc/self/exe").parent_path() / "packshot"; }
-
-struct Result {
-  int status;
-  std::string out;
-};
-
-Result Shell(const std::string& command) {
-  Result r{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 65536> buffer;
-  size_t got;
-  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), got);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Look {
   const char* options;
@@ -60,18 +28,13 @@ constexpr Look kLooks[] = {
     {"--ice --9px", true, true},
 };
 
-class PackshotPng : public ::testing::Test {
+class PackshotPng : public PackshotFixture {
  protected:
   void SetUp() override {
-    if (!fs::exists(Packshot())) GTEST_SKIP() << "packshot is not built beside the tests";
+    PackshotFixture::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(LoadFontFile(PACK_VGA_FONT, font_)) << PACK_VGA_FONT;
-    dir_ = fs::temp_directory_path() / ("packshot_png_test_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::string Cmd(const std::string& args) { return Quote(Packshot().string()) + " " + args; }
   std::string Out(const std::string& name) { return (dir_ / name).string(); }
 
   // Pictures of `file` in every look, compared with the rows packshot prints as text (24-bit
@@ -108,7 +71,6 @@ class PackshotPng : public ::testing::Test {
   }
 
   FontFile font_{};
-  fs::path dir_;
 };
 
 std::vector<std::string> ArtFiles() {

@@ -1,66 +1,20 @@
 // packshot --sauce from the outside, and the record's place in the display: behind the Ctrl-Z it
 // is never art, while --raw shows its bytes as glyphs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "packshot_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path Packshot() { return fs::read_symlink("/proc/self/exe").parent_path() / "packshot"; }
-
-struct Result {
-  int status;
-  std::string out;
-};
-
-Result Shell(const std::string& command) {
-  Result r{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 65536> buffer;
-  size_t got;
-  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), got);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using namespace shot_test;
 
 std::string Scene() { return std::string(PACK_TEST_DIR) + "/data/SCENE.ANS"; }
 
-std::string ReadAll(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class PackshotSauce : public ::testing::Test {
+class PackshotSauce : public PackshotFixture {
  protected:
-  void SetUp() override {
-    if (!fs::exists(Packshot())) GTEST_SKIP() << "packshot is not built beside the tests";
-    dir_ = fs::temp_directory_path() / ("packshot_sauce_test_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::string File(const std::string& name, const std::string& bytes) {
-    const fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p.string();
-  }
-  Result Run(const std::string& args) { return Shell("'" + Packshot().string() + "' " + args + " 2>&1"); }
-
-  fs::path dir_;
+  Result Run(const std::string& args) { return Shell(Cmd(args) + " 2>&1"); }
 };
 
 TEST_F(PackshotSauce, ARecordWithComments) {

@@ -4,11 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -19,54 +17,16 @@
 #include <memory>
 #include <string>
 
+#include "packshot_run.h"
 #include "support/device_fixture.h"
 #include "kit/text_file.h"
 
 namespace {
 
+using namespace shot_test;
 using support::DevicePc;
 
-namespace fs = std::filesystem;
-
-fs::path Packshot() { return fs::read_symlink("/proc/self/exe").parent_path() / "packshot"; }
-
-struct Result {
-  int status;
-  std::string out;
-};
-
-// Runs a shell command line, standard output captured (and standard error too when asked).
-Result Shell(const std::string& command) {
-  Result r{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 65536> buffer;
-  size_t got;
-  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), got);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-class PackshotTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::exists(Packshot())) GTEST_SKIP() << "packshot is not built beside the tests";
-    dir_ = fs::temp_directory_path() / ("packshot_test_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::string File(const std::string& name, const std::string& bytes) {
-    const fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p.string();
-  }
-  std::string Cmd(const std::string& args) { return "'" + Packshot().string() + "' " + args; }
-
-  fs::path dir_;
-};
+class PackshotTest : public PackshotFixture {};
 
 std::string Dump(DevicePc& pc) {
   std::string out(reinterpret_cast<const char*>(pc.Cell(1, 1)), 4000);
