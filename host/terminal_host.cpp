@@ -29,7 +29,7 @@ constexpr uint64_t kIdleAfterMs = 50;
 // ...and from then on each of its polls blocks this long, so waiting costs no processor time.
 constexpr int kIdlePollMs = 4;
 // ...or, for a program that pauses its polls itself, each pause lasts this long.
-constexpr int kIdlePauseMs = 10;
+constexpr int kIdlePauseMs = 20;
 constexpr uint64_t kBellGapMs = 100;
 constexpr int kEndOfInput = 129;
 // On the way out, input still arriving is read and dropped until the terminal has been quiet
