@@ -49,4 +49,14 @@ struct ScratchDir {
   }
 };
 
+// A scratch directory that is also the current directory while it lives, as a program that
+// lists or writes "here" would see it.
+struct InScratchFolder : ScratchDir {
+  std::filesystem::path before = std::filesystem::current_path();
+  InScratchFolder() { std::filesystem::current_path(path); }
+  ~InScratchFolder() { std::filesystem::current_path(before); }
+  void File(const std::string& name, const std::string& bytes = "") const { Write(name, bytes); }
+  void Folder(const std::string& name) const { std::filesystem::create_directories(path / name); }
+};
+
 }  // namespace support

@@ -12,33 +12,14 @@
 
 #include "host/script_host.h"
 #include "kit/console.h"
+#include "support/scratch_dir.h"
 #include "viewer/file_list.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder that is also the current folder while the test runs, as packview lists the
-// folder it was started in.
-struct InScratchFolder {
-  fs::path path, before;
-  InScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "view_list.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path = pattern;
-    before = fs::current_path();
-    fs::current_path(path);
-  }
-  ~InScratchFolder() {
-    fs::current_path(before);
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  void File(const std::string& name, const std::string& bytes = "") const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-  }
-  void Folder(const std::string& name) const { fs::create_directories(path / name); }
-};
+using support::InScratchFolder;
 
 struct Lister {
   host::ScriptHost host;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "host/script_host.h"
+#include "support/console_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/screen.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
@@ -26,27 +28,7 @@ namespace fs = std::filesystem;
 
 inline constexpr uint16_t kEnterKey = 0x1C0D, kEscapeKey = 0x011B;
 
-struct InScratchFolder {
-  fs::path path, before;
-  InScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "view_test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path = pattern;
-    before = fs::current_path();
-    fs::current_path(path);
-  }
-  ~InScratchFolder() {
-    fs::current_path(before);
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  InScratchFolder(const InScratchFolder&) = delete;
-  InScratchFolder& operator=(const InScratchFolder&) = delete;
-  void File(const std::string& name, const std::string& bytes = "") const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-  }
-  void Folder(const std::string& name) const { fs::create_directories(path / name); }
-};
+using support::InScratchFolder;
 
 struct Viewer {
   host::ScriptHost host;
@@ -77,15 +59,6 @@ struct Viewer {
   uint8_t Char(int column, int row) const { return support::CharAt(*m, column, row); }
 };
 
-// Runs f and answers the code it ended the program with; -1 when it returned normally.
-template <typename F>
-int EndCode(F&& f) {
-  try {
-    f();
-  } catch (const pc::ProgramEnd& end) {
-    return end.code;
-  }
-  return -1;
-}
+using support::EndCode;
 
 }  // namespace viewer_test

@@ -14,7 +14,7 @@ namespace {
 using viewer_test::InScratchFolder;
 using viewer_test::Viewer;
 
-// The title's own cells at the two fields: its speed bracket holds 0, the spec field is blank.
+// The title's own cells at the two fields: its speed bracket holds 0, the file-spec field is blank.
 void ExpectTitleWithItsOwnFields(Viewer& t) {
   EXPECT_EQ(t.RowText(15).substr(8, 22), "[<>] DISPLAY SPEED [0]");
   EXPECT_EQ(t.RowText(15).substr(40, 15), "[F6] FILE SPEC:");
@@ -55,7 +55,7 @@ TEST(ShowFile, AFolderIsShownAsAnEmptyFileAndTheNextKeyBringsBackBothFields) {
   std::string top;
   for (int c = 0; c < 80; ++c) top += static_cast<char>(shown[c * 2]);
   EXPECT_EQ(top.substr(0, 40), "\xF9\xC4\xFE\xDD SLAM YOUR KEYBOARD TO CONTINUE \xDE\xFE\xC4\xF9");
-  // After the key: the title with the speed and the spec, light magenta on black.
+  // After the key: the title with the speed and the file spec, light magenta on black.
   EXPECT_EQ(t.Char(29, 15), '3');
   EXPECT_EQ(t.RowText(15).substr(56, 3), "*.*");
   EXPECT_EQ(t.Attr(57, 15), 0x0D);
