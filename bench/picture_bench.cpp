@@ -14,40 +14,40 @@
 #include "pc/palette.h"
 #include "kit/console.h"
 #include "pc/machine.h"
-#include "viewer/cell_picture.h"
+#include "shot/cell_picture.h"
 #include "viewer/file_display.h"
-#include "viewer/picture_rows.h"
+#include "shot/picture_rows.h"
 
 namespace {
 
 constexpr int kRowBytes = pc::kScreenColumns * 2;
 
 struct Drawing {
-  const viewer::PictureRows* rows;
-  viewer::PictureLook look;
+  const shot::PictureRows* rows;
+  shot::PictureLook look;
 };
 
 void DrawLine(void* context, int y, uint8_t* line) {
   const auto& d = *static_cast<const Drawing*>(context);
-  viewer::DrawCellLine(d.rows->cells.data() + static_cast<size_t>(y / viewer::kGlyphLines) * kRowBytes,
-                       y % viewer::kGlyphLines, d.look, line);
+  shot::DrawCellLine(d.rows->cells.data() + static_cast<size_t>(y / shot::kGlyphLines) * kRowBytes,
+                       y % shot::kGlyphLines, d.look, line);
 }
 
 // The rows generated scene-style art leaves behind: what scrolled off, then the final screen.
-viewer::PictureRows RowsOfArt(const std::string& art, int wanted) {
+shot::PictureRows RowsOfArt(const std::string& art, int wanted) {
   host::HeadlessHost h;
   auto m = std::make_unique<pc::Machine>();
   kit::Console con{};
   auto device = std::make_unique<ansi::AnsiDevice>();
   viewer::StartForFile(*m, &h, con, *device);
   viewer::ClearForFile(con);
-  viewer::PictureRows rows{};
-  con.scrollListener = viewer::CollectLeavingRow;
+  shot::PictureRows rows{};
+  con.scrollListener = shot::CollectLeavingRow;
   con.scrollContext = &rows;
   for (size_t at = 0; at < art.size() && rows.rows < wanted; at += 4096)
     ansi::AnsiWrite(con, *device, std::string_view(art).substr(at, 4096));
   con.scrollListener = nullptr;
-  viewer::AddPictureRows(rows, pc::SegmentBytes(*m, pc::VisibleSegment(*m)), pc::kScreenRows);
+  shot::AddPictureRows(rows, pc::SegmentBytes(*m, pc::VisibleSegment(*m)), pc::kScreenRows);
   rows.cells.resize(static_cast<size_t>(wanted) * kRowBytes);
   rows.rows = wanted;
   return rows;
@@ -60,19 +60,19 @@ const std::string& Art() {
 
 std::string PicturePath() { return "/tmp/picture_bench_" + std::to_string(getpid()) + ".png"; }
 
-void Write(const viewer::PictureRows& rows, bool nineDots, const std::string& path) {
+void Write(const shot::PictureRows& rows, bool nineDots, const std::string& path) {
   Drawing d{&rows, {false, nineDots}};
   uint32_t palette[16];
   for (int i = 0; i < 16; ++i) palette[i] = pc::VgaColour(i);
   std::string error;
-  if (!host::WriteIndexedPng(path, viewer::PictureWidth(d.look), rows.rows * viewer::kGlyphLines, palette, 16,
+  if (!host::WriteIndexedPng(path, shot::PictureWidth(d.look), rows.rows * shot::kGlyphLines, palette, 16,
                              DrawLine, &d, error))
     throw std::runtime_error(error);
 }
 
 // Drawing and writing the PNG file, from rows already collected.
 void BM_PictureOfRows(benchmark::State& state) {
-  const viewer::PictureRows rows = RowsOfArt(Art(), static_cast<int>(state.range(0)));
+  const shot::PictureRows rows = RowsOfArt(Art(), static_cast<int>(state.range(0)));
   const std::string path = PicturePath();
   for (auto _ : state) Write(rows, state.range(1) != 0, path);
   state.counters["rows"] = static_cast<double>(rows.rows);

@@ -23,7 +23,4 @@ class HeadlessHost : public pc::HostPort {
   uint64_t clock_ = 0;
 };
 
-// Whether standard output is a terminal (for --color=auto).
-bool StandardOutputIsTerminal();
-
 }  // namespace host

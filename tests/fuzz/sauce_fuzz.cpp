@@ -9,17 +9,17 @@
 #include <string_view>
 
 #include "psf_font.h"
-#include "viewer/sauce.h"
+#include "shot/sauce.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto copy = std::make_unique<char[]>(size == 0 ? 1 : size);
   std::copy(data, data + size, copy.get());
   const std::string_view bytes(copy.get(), size);
 
-  const viewer::Sauce sauce = viewer::FindSauce(bytes.substr(size > viewer::kSauceTailBytes ? size - viewer::kSauceTailBytes : 0));
+  const shot::Sauce sauce = shot::FindSauce(bytes.substr(size > shot::kSauceTailBytes ? size - shot::kSauceTailBytes : 0));
   size_t total = 0;
-  for (const std::string& line : viewer::DescribeSauce(sauce)) total += line.size();
-  const viewer::SauceLook look = viewer::SauceLookOf(sauce);
+  for (const std::string& line : shot::DescribeSauce(sauce)) total += line.size();
+  const shot::SauceLook look = shot::SauceLookOf(sauce);
   if (total == 0 || (look.ice && !look.known)) __builtin_trap();
 
   psf::Font font;

@@ -1,10 +1,10 @@
-#include "viewer/sauce.h"
+#include "shot/sauce.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-namespace viewer {
+namespace shot {
 namespace {
 
 constexpr std::string_view kId = "SAUCE00";
@@ -213,4 +213,4 @@ std::vector<std::string> DescribeSauce(const Sauce& s) {
   return out;
 }
 
-}  // namespace viewer
+}  // namespace shot

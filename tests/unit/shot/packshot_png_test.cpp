@@ -10,7 +10,7 @@
 
 #include "packshot_run.h"
 #include "picture_reference.h"
-#include "viewer/picture_rows.h"
+#include "shot/picture_rows.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ std::vector<std::string> ArtFiles() {
   for (const auto& e : fs::directory_iterator(fs::path(PACK_SOURCE_DIR) / "demo"))
     if (e.path().extension() == ".ANS") files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
-  files.push_back(std::string(PACK_TEST_DIR) + "/data/SCENE.ANS");
+  files.push_back(std::string(PACK_SOURCE_DIR) + "/tests/unit/viewer/data/SCENE.ANS");
   return files;
 }
 
@@ -145,10 +145,10 @@ TEST_F(PackshotPng, AHugeFileIsRefusedInOneLineAndEarly) {
   const Result r = Shell("yes 'x\r' | head -c 100000000 | " + Cmd("--png " + Quote(png) + " - 2>&1"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
-  EXPECT_NE(r.out.find(std::to_string(viewer::kPictureRowLimit)), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(std::to_string(shot::kPictureRowLimit)), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(png));
   EXPECT_TRUE(fs::is_empty(dir_));
-  EXPECT_NE(Shell(Cmd("--help")).out.find(std::to_string(viewer::kPictureRowLimit)), std::string::npos)
+  EXPECT_NE(Shell(Cmd("--help")).out.find(std::to_string(shot::kPictureRowLimit)), std::string::npos)
       << "--help states the limit";
 }
 

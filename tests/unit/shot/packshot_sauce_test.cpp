@@ -10,7 +10,7 @@ namespace {
 
 using namespace shot_test;
 
-std::string Scene() { return std::string(PACK_TEST_DIR) + "/data/SCENE.ANS"; }
+std::string Scene() { return std::string(PACK_SOURCE_DIR) + "/tests/unit/viewer/data/SCENE.ANS"; }
 
 class PackshotSauce : public PackshotFixture {
  protected:

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace viewer {
+namespace shot {
 
 constexpr int kGlyphLines = 16;
 
@@ -20,4 +20,4 @@ int PictureWidth(const PictureLook& look);
 // bytes. A blinking cell is drawn in its visible phase.
 void DrawCellLine(const uint8_t* row, int line, const PictureLook& look, uint8_t* pixels);
 
-}  // namespace viewer
+}  // namespace shot

@@ -1,8 +1,8 @@
-#include "viewer/picture_rows.h"
+#include "shot/picture_rows.h"
 
 #include "pc/machine.h"
 
-namespace viewer {
+namespace shot {
 
 namespace {
 constexpr int kRowBytes = pc::kScreenColumns * 2;
@@ -20,4 +20,4 @@ void CollectLeavingRow(void* context, const kit::Console& con) {
   AddPictureRows(*static_cast<PictureRows*>(context), pc::SegmentBytes(m, pc::VisibleSegment(m)), 1);
 }
 
-}  // namespace viewer
+}  // namespace shot

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace viewer {
+namespace shot {
 
 constexpr size_t kSauceBytes = 128;
 constexpr size_t kSauceCommentBytes = 64;
@@ -43,4 +43,4 @@ SauceLook SauceLookOf(const Sauce& sauce);
 // when there is none. Whatever part of a damaged record can be read is shown.
 std::vector<std::string> DescribeSauce(const Sauce& sauce);
 
-}  // namespace viewer
+}  // namespace shot

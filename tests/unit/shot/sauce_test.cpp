@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "viewer/sauce.h"
+#include "shot/sauce.h"
 
 namespace {
 
-using viewer::DescribeSauce;
-using viewer::FindSauce;
+using shot::DescribeSauce;
+using shot::FindSauce;
 
 std::string Pad(std::string s, size_t n, char with = ' ') {
   s.resize(n, with);
@@ -180,7 +180,7 @@ TEST(Sauce, FlagsSetThePictureLookOnlyForCharacterArt) {
     f.dataType = c.dataType;
     f.fileType = c.fileType;
     f.flags = c.flags;
-    const auto look = viewer::SauceLookOf(FindSauce(Record(f)));
+    const auto look = shot::SauceLookOf(FindSauce(Record(f)));
     EXPECT_EQ(look.known, c.known) << int(c.dataType) << "/" << int(c.fileType) << "/" << int(c.flags);
     EXPECT_EQ(look.ice, c.ice) << int(c.flags);
     EXPECT_EQ(look.nineDots, c.nine) << int(c.flags);

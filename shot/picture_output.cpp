@@ -1,4 +1,4 @@
-#include "viewer/packshot_picture.h"
+#include "shot/picture_output.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,10 +12,10 @@
 #include "host/renderer.h"
 #include "host/shown_text.h"
 #include "pc/palette.h"
-#include "viewer/cell_picture.h"
-#include "viewer/sauce.h"
+#include "shot/cell_picture.h"
+#include "shot/sauce.h"
 
-namespace viewer {
+namespace shot {
 namespace {
 
 constexpr int kRowBytes = pc::kScreenColumns * 2;
@@ -95,4 +95,4 @@ int PrintSauce(const std::string& file) {
   return 0;
 }
 
-}  // namespace viewer
+}  // namespace shot

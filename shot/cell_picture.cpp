@@ -1,9 +1,9 @@
-#include "viewer/cell_picture.h"
+#include "shot/cell_picture.h"
 
 #include "pc/machine.h"
-#include "viewer/vga_font.h"
+#include "shot/vga_font.h"
 
-namespace viewer {
+namespace shot {
 
 int PictureWidth(const PictureLook& look) { return pc::kScreenColumns * (look.nineDots ? 9 : 8); }
 
@@ -20,4 +20,4 @@ void DrawCellLine(const uint8_t* row, int line, const PictureLook& look, uint8_t
   }
 }
 
-}  // namespace viewer
+}  // namespace shot

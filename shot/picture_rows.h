@@ -8,7 +8,7 @@
 
 #include "kit/console.h"
 
-namespace viewer {
+namespace shot {
 
 // More rows than this make no picture: a picture 16 pixels a row stays at most 160,000 pixels
 // high, which common PNG readers still open, and a huge file cannot fill the disk.
@@ -28,4 +28,4 @@ void CollectLeavingRow(void* context, const kit::Console& con);
 // Adds screen rows (160 bytes each); throws PictureTooTall past the limit.
 void AddPictureRows(PictureRows& picture, const uint8_t* rows, int count);
 
-}  // namespace viewer
+}  // namespace shot

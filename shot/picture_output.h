@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/picture_rows.h"
+#include "shot/picture_rows.h"
 
-namespace viewer {
+namespace shot {
 
 enum class Choice : uint8_t { kFromSauce, kOn, kOff };
 
@@ -29,4 +29,4 @@ void ReportTooTall(const std::string& file);
 // when the file cannot be read.
 int PrintSauce(const std::string& file);
 
-}  // namespace viewer
+}  // namespace shot

@@ -1,0 +1,47 @@
+// packshot: shows an ANSI file exactly as packview's file display does, without the browser,
+// and prints the result: the rows that scrolled away and the final screen, the raw screen, a
+// picture or the file's SAUCE record.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "host/headless_host.h"
+#include "host/shown_text.h"
+#include "host/standard_output.h"
+#include "pc/program_end.h"
+#include "shot/picture_rows.h"
+#include "shot/shot_options.h"
+#include "shot/shot_run.h"
+
+namespace {
+
+void Say(const std::string& text) { std::fprintf(stderr, "packshot: %s\n", text.c_str()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::IgnoreFileSizeSignal();
+  shot::Options options{};
+  try {
+    if (const int status = shot::ParseOptions(argc, argv, options); status >= 0) return status;
+    return shot::RunPackshot(options);
+  } catch (const shot::PictureTooTall&) {
+    // Stopped as soon as the rows pass the limit, long before the whole file is read.
+    shot::ReportTooTall(options.file);
+  } catch (const host::OutputFailed& failed) {
+    Say(std::string("write error: ") + std::strerror(failed.error));
+  } catch (const pc::ProgramEnd& end) {
+    Say("ended with code " + std::to_string(end.code));
+  } catch (const host::NoInput&) {
+    Say("the file waits for a key, and there is no keyboard");
+  } catch (const std::bad_alloc&) {
+    Say("out of memory");
+  } catch (const std::exception& e) {
+    Say(host::ShownText(e.what()));
+  } catch (...) {
+    Say("ended by an unexpected failure");
+  }
+  return 1;
+}
