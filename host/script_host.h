@@ -30,7 +30,6 @@ class ScriptHost : public pc::HostPort {
   // Each character as its US keyboard key; a byte no key types arrives with scan code 0.
   void Type(std::string_view ascii);
   void Break() { Add(Event{kUntimed, Event::kBreak, 0, 0, 0}); }
-  void BreakAt(uint64_t ms) { Add(Event{ms, Event::kBreak, 0, 0, 0}); }
   void MouseMove(int dxPixels, int dyPixels, uint64_t at = kUntimed) {
     Add(Event{at, Event::kMove, 0, dxPixels, dyPixels});
   }

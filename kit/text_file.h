@@ -29,9 +29,6 @@ struct TextFile {
 void OpenText(Console& con, TextFile& file, std::string_view name, IoCheck check);
 // Makes file read from a handle already open (a tool's standard input, say) as OpenText would
 // have left it; the file owns the handle from then on.
-void AttachText(TextFile& file, int handle);
-// Makes file read from a handle already open (a tool's standard input, say) as OpenText would
-// have left it; the file owns the handle from then on.
 void AttachText(TextFile& file, pc::FileHandle handle);
 // True at the physical end or at a Ctrl-Z; also while an error is held.
 bool TextEof(Console& con, TextFile& file, IoCheck check);

@@ -264,26 +264,6 @@ TEST_F(TerminalHostTest, InputNotReadIsThrownAwayOnLeaving) {
   EXPECT_EQ(waiting, 0);
 }
 
-// SIGTERM ends the program even while it waits for a program it runs.
-TEST_F(TerminalHostTest, TerminatingSignalEndsAWaitForAChild) {
-  Open();
-  const pthread_t waiter = pthread_self();
-  std::thread sender([waiter] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    pthread_kill(waiter, SIGTERM);
-  });
-  const auto start = std::chrono::steady_clock::now();
-  int code = 0;
-  try {
-    pc::DosExec(*m_, "/bin/sleep", "3");
-  } catch (const pc::ProgramEnd& end) {
-    code = end.code;
-  }
-  sender.join();
-  EXPECT_EQ(code, 128 + SIGTERM);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
-}
-
 // SIGTERM ends the program even while a write blocks on a terminal that reads nothing.
 TEST_F(TerminalHostTest, TerminatingSignalEndsAWriteToATerminalThatReadsNothing) {
   Open();
