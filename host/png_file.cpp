@@ -2,6 +2,7 @@
 
 #include <png.h>
 #include <zlib.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "pc/dos_names.h"
+#include "pc/new_file.h"
 
 namespace host {
 namespace {
@@ -22,6 +26,7 @@ struct PngJob {
   PixelLineSource source;
   void* context;
   uint8_t* line;
+  bool watchSignals;  // the ending signals are blocked: stop when one waits
   char message[256];
 };
 
@@ -58,6 +63,7 @@ bool EncodePng(PngJob& job) {
   png_write_info(png, info);
   png_set_packing(png);  // one index per byte in, two per byte out
   for (int y = 0; y < job.height; ++y) {
+    if (job.watchSignals && y % 16 == 0 && pc::EndingSignalPending()) png_error(png, "interrupted");
     job.source(job.context, y, job.line);
     png_write_row(png, job.line);
   }
@@ -77,7 +83,7 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint3
                      PixelLineSource source, void* context, std::string& error) {
   if (width <= 0 || height <= 0 || colours < 1 || colours > 16) return Fail(error, "no picture to write");
   auto line = std::make_unique<uint8_t[]>(static_cast<size_t>(width));
-  PngJob job{nullptr, width, height, palette, colours, source, context, line.get(), {}};
+  PngJob job{nullptr, width, height, palette, colours, source, context, line.get(), false, {}};
 
   if (path == "-") {
     if (isatty(STDOUT_FILENO)) return Fail(error, "standard output is a terminal; a picture goes to a file or a pipe");
@@ -100,33 +106,41 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint3
     return ok ? true : Fail(error, why.empty() ? "cannot be written" : why);
   }
 
-  // Beside the target, so the rename stays within one file system and is atomic.
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return Fail(error, std::string("cannot create a file beside it: ") + std::strerror(errno));
-  job.file = fdopen(fd, "wb");
-  if (!job.file) {
-    const int err = errno;
-    close(fd);
-    unlink(temp.c_str());
-    return Fail(error, std::strerror(err));
+  // A new file beside the target that takes its name only when complete: it replaces a file or
+  // a symbolic link (keeping a replaced file's permissions), and no signal leaves a part of it.
+  const bool replacing = stat(path.c_str(), &st) == 0;
+  const pc::SplitName split = pc::SplitPath(path);
+  pc::NewFile file;
+  if (split.leaf.empty() || !pc::CreateNewFile(split.dir, split.leaf, file))
+    return Fail(error, std::string("cannot create a file beside it: ") + std::strerror(split.leaf.empty() ? EISDIR : errno));
+  if (replacing) fchmod(file.fd, st.st_mode & 07777);
+  // Under a name of its own while written (no unnamed files here): the ending signals wait, and
+  // the writing stops for one, so that the file is gone before the signal takes its course.
+  sigset_t before;
+  job.watchSignals = !file.temp.empty();
+  if (job.watchSignals) {
+    const sigset_t ending = pc::EndingSignals();
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
   }
-  bool ok = EncodePng(job);
-  std::string why = job.message;
-  if (ok && std::fflush(job.file) != 0) ok = false, why = std::strerror(errno);
-  if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);
-  // mkstemp makes the file private; a picture is read like any other file the user makes.
+  const int writer = dup(file.fd);  // the stream closes its own; the file's stays for the commit
+  job.file = writer >= 0 ? fdopen(writer, "wb") : nullptr;
+  bool ok = job.file != nullptr;
+  std::string why = ok ? "" : std::strerror(errno);
+  if (!ok && writer >= 0) close(writer);
   if (ok) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (chmod(temp.c_str(), 0666 & ~mask) != 0) ok = false, why = std::strerror(errno);
+    ok = EncodePng(job);
+    why = job.message;
+    if (ok && std::fflush(job.file) != 0) ok = false, why = std::strerror(errno);
+    if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);
   }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, why = std::strerror(errno);
-  if (!ok) {
-    unlink(temp.c_str());
-    return Fail(error, why.empty() ? "cannot be written" : why);
+  if (ok) {
+    const pc::CommitResult commit = pc::CommitNewFile(file, path);
+    if (commit.failed != pc::CommitStep::Done) ok = false, why = std::strerror(commit.err);
+  } else {
+    pc::DropNewFile(file);
   }
-  return true;
+  if (job.watchSignals) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return ok ? true : Fail(error, why.empty() ? "cannot be written" : why);
 }
 
 }  // namespace host

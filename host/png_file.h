@@ -10,8 +10,9 @@ namespace host {
 using PixelLineSource = void (*)(void* context, int y, uint8_t* line);
 
 // Writes a 4-bit indexed PNG of width x height pixels with up to 16 colours (0xRRGGBB). The file
-// appears under `path` whole or not at all: it is written under a temporary name beside it and
-// renamed when complete. "-" writes to standard output. False with a reason on any failure.
+// appears under `path` whole or not at all, even when a signal ends the process meanwhile
+// (pc/new_file.h); it is synced, and a file it replaces keeps its permissions. A device or a FIFO
+// is written where it is. "-" writes to standard output. False with a reason on any failure.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint32_t* palette, int colours,
                      PixelLineSource source, void* context, std::string& error);
 

@@ -1,50 +1,27 @@
 #include "file_table.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <new>
 
 #include "dos_names.h"
 #include "machine.h"
+#include "new_file.h"
 
 namespace pc {
 namespace {
 
-// A new file next to where split names one, called .<name>.<six characters>, opened for writing.
-// -1 with errno set when none can be made.
-int CreateTempBeside(const SplitName& split, std::string& temp) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    uint8_t random[6] = {};
-    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-      timespec now{};
-      clock_gettime(CLOCK_REALTIME, &now);
-      const uint64_t mix = static_cast<uint64_t>(now.tv_nsec) * 2654435761u ^
-                           static_cast<uint64_t>(getpid()) << 20 ^ static_cast<uint64_t>(attempt);
-      for (size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<uint8_t>(mix >> (i * 8));
-    }
-    temp = split.dir + "/." + split.leaf + ".";
-    for (const uint8_t r : random) temp += kLetters[r % (sizeof kLetters - 1)];
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+// Lets go of an entry: a file being read is closed, one being created dropped unnamed.
+void LetGo(const FileTable::Entry& e) {
+  if (e.final.empty()) {
+    close(e.fd);
+    return;
   }
-  errno = EEXIST;
-  return -1;
-}
-
-// Makes a rename in dir last: without this a crash can bring back the old entry, or none.
-// File systems that cannot sync a directory say EINVAL; there is nothing more to do there.
-bool SyncDirectory(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno == EACCES;  // a directory we may write but not read: cannot ask
-  const bool synced = fsync(fd) == 0 || errno == EINVAL;
-  close(fd);
-  return synced;
+  NewFile file{e.fd, e.temp};
+  DropNewFile(file);
 }
 
 bool InTable(const Machine& m, int handle) {
@@ -135,12 +112,11 @@ uint16_t DosCreate(Machine& m, std::string_view name, int& handle) {
     if (S_ISDIR(st.st_mode) || access(path.c_str(), W_OK) != 0) return kDosAccessDenied;
     replacing = true;
   }
-  std::string temp;
-  const int fd = CreateTempBeside(split, temp);
-  if (fd < 0) return DosErrorFromErrno(errno);
-  if (replacing) fchmod(fd, st.st_mode & 07777);
-  m.files.open.push_back(FileTable::Entry{fd, temp, path});
-  handle = fd;
+  NewFile file;
+  if (!CreateNewFile(split.dir, split.leaf, file)) return DosErrorFromErrno(errno);
+  if (replacing) fchmod(file.fd, st.st_mode & 07777);
+  m.files.open.push_back(FileTable::Entry{file.fd, file.temp, path});
+  handle = file.fd;
   return kDosOk;
 }
 
@@ -164,18 +140,15 @@ uint16_t DosClose(Machine& m, int handle) {
     if (open[i].fd != handle) continue;
     const FileTable::Entry e = open[i];
     open.erase(open.begin() + static_cast<long>(i));
-    if (e.temp.empty()) return close(handle) == 0 ? kDosOk : kFileNotOpen;
-    uint16_t result = kDosOk;
-    if (fsync(handle) != 0) result = kDiskWriteError;
-    if (close(handle) != 0 && result == kDosOk) result = kDiskWriteError;
-    if (result == kDosOk && rename(e.temp.c_str(), e.final.c_str()) != 0)
-      result = DosErrorFromErrno(errno);
-    if (result != kDosOk) {
-      unlink(e.temp.c_str());
-      return result;
+    if (e.final.empty()) return close(handle) == 0 ? kDosOk : kFileNotOpen;
+    NewFile file{e.fd, e.temp};
+    const CommitResult commit = CommitNewFile(file, e.final);
+    switch (commit.failed) {
+      case CommitStep::Done: return kDosOk;
+      case CommitStep::Name: return DosErrorFromErrno(commit.err);
+      case CommitStep::Write:
+      case CommitStep::DirectorySync: return kDiskWriteError;
     }
-    // The new file is in place; if the directory cannot be synced it may not be after a crash.
-    return SyncDirectory(SplitPath(e.final).dir) ? kDosOk : kDiskWriteError;
   }
   return kFileNotOpen;  // not a handle of ours: never close someone else's descriptor
 }
@@ -184,8 +157,7 @@ void DosAbandon(Machine& m, int handle) {
   auto& open = m.files.open;
   for (size_t i = 0; i < open.size(); ++i) {
     if (open[i].fd != handle) continue;
-    close(handle);
-    if (!open[i].temp.empty()) unlink(open[i].temp.c_str());
+    LetGo(open[i]);
     open.erase(open.begin() + static_cast<long>(i));
     return;
   }
@@ -200,10 +172,7 @@ FileTable& FileTable::operator=(FileTable&& other) noexcept {
 }
 
 FileTable::~FileTable() {
-  for (const Entry& e : open) {
-    close(e.fd);
-    if (!e.temp.empty()) unlink(e.temp.c_str());
-  }
+  for (const Entry& e : open) LetGo(e);
 }
 
 }  // namespace pc

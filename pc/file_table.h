@@ -16,13 +16,15 @@ namespace pc {
 
 struct Machine;
 
-// The DOS files the program has open. A file being created is written under a temporary name
-// and takes its real name only when closed, so a failed or abandoned write never costs the old
-// file. Whatever is still open when the machine goes away is closed, and unfinished files dropped.
+// The DOS files the program has open. A file being created takes its real name only when closed
+// (pc/new_file.h), so a failed or abandoned write never costs the old file and an interrupted one
+// leaves nothing. Whatever is still open when the machine goes away is closed, and unfinished
+// files dropped.
 struct FileTable {
   struct Entry {
     int fd;
-    std::string temp, final;  // both empty for a file opened for reading
+    std::string temp;   // a file being created under a hidden name: that name
+    std::string final;  // a file being created: its name; empty for a file opened for reading
   };
   std::vector<Entry> open;
 
