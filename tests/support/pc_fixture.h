@@ -9,6 +9,7 @@
 
 #include "host/script_host.h"
 #include "pc/machine.h"
+#include "pc/power_on.h"
 #include "support/screen.h"
 
 namespace support {

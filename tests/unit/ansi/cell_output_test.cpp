@@ -178,9 +178,9 @@ TEST(Snow, EveryStoreIsSynchronisedOneCellAtATime) {
   ASSERT_TRUE(pc.con.snow);
   ASSERT_FALSE(pc.m->interruptsOff);
 
-  uint32_t before = pc.m->interruptsDisabledCount;
+  uint32_t before = pc.host.interruptsDisabled;
   pc.Write("A");
-  EXPECT_EQ(pc.m->interruptsDisabledCount - before, 1u);
+  EXPECT_EQ(pc.host.interruptsDisabled - before, 1u);
   // The last status read before the store showed the visible frame: neither retrace bit
   // (the emulated 3DAh cycles display, horizontal retrace, ..., then four vertical retrace reads).
   const uint32_t lastPhase = (pc.m->statusReads - 1) & 15;
@@ -189,9 +189,9 @@ TEST(Snow, EveryStoreIsSynchronisedOneCellAtATime) {
 
   // A glyph in the bottom-right cell: its own store, then 24 x 80 copies and 80 blanks.
   pc.Write("\x1B[25;80H");
-  before = pc.m->interruptsDisabledCount;
+  before = pc.host.interruptsDisabled;
   pc.Write("Z");
-  EXPECT_EQ(pc.m->interruptsDisabledCount - before, 1u + 24 * 80 + 80);
+  EXPECT_EQ(pc.host.interruptsDisabled - before, 1u + 24 * 80 + 80);
   EXPECT_FALSE(pc.m->interruptsOff);
   EXPECT_EQ(support::CharAt(*pc.m, 80, 24), 'Z');
 
@@ -200,7 +200,7 @@ TEST(Snow, EveryStoreIsSynchronisedOneCellAtATime) {
   const uint32_t reads = vga.m->statusReads;
   vga.Write("\x1B[25;80HZ\n\n");
   EXPECT_EQ(vga.m->statusReads, reads);
-  EXPECT_EQ(vga.m->interruptsDisabledCount, 0u);
+  EXPECT_EQ(vga.host.interruptsDisabled, 0u);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/power_on.h"
 #include "pc/program_end.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "kit/console.h"
 #include "support/scratch_dir.h"
 #include "viewer/file_list.h"
+#include "pc/power_on.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "support/screen.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
+#include "pc/power_on.h"
 #include "pc/program_end.h"
 #include "pc/scan_codes.h"
 #include "viewer/packview.h"

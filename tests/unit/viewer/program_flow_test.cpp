@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pc/keyboard.h"
+#include "pc/power_on.h"
 #include "support/screen.h"
 #include "viewer/browser.h"
 #include "packview_fixture.h"

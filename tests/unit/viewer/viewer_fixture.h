@@ -16,6 +16,7 @@
 #include "pc/mouse.h"
 #include "support/screen.h"
 #include "pc/keyboard.h"
+#include "pc/power_on.h"
 #include "viewer/input_field.h"
 #include "viewer/key_reader.h"
 
