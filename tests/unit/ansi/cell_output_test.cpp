@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ansi/cell_output.h"
+#include "kit/screen_writer.h"
 #include "support/device_fixture.h"
 #include "pc/video_bios.h"
 
@@ -153,10 +154,21 @@ TEST(PutCell, NeverLeavesVideoMemory) {
   pc::Poke16(*pc.m, pc::kBdaColumns, 0xFFFF);
   pc::BiosSetCursor(*pc.m, 255, 255);
   ansi::PutCell(pc.con, 'X');
+  const uint8_t* const begin = pc.m->video.data();
+  const uint8_t* const end = begin + pc.m->video.size();
+  const uint8_t* cell = kit::CellAddress(*pc.m, 255, 255);
+  ASSERT_TRUE(cell >= begin && cell + 2 <= end);
+  EXPECT_EQ(cell[0], 'X');
   pc.con.windowRight = 255;
   pc.con.windowBottom = 255;
   ansi::ScrollWindowUp(pc.con);  // every path computes in-range addresses (ASan watches)
-  SUCCEED();
+  // The last thing the scroll does is blank the window's bottom row, wherever its cells lie.
+  for (unsigned x = 0; x <= 255; ++x) {
+    cell = kit::CellAddress(*pc.m, x, 255);
+    ASSERT_TRUE(cell >= begin && cell + 2 <= end) << x;
+    EXPECT_EQ(cell[0], ' ') << x;
+    EXPECT_EQ(cell[1], pc.con.attribute) << x;
+  }
 }
 
 TEST(DecideSnow, OnlyAPlainColourCardSnows) {

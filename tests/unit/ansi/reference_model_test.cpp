@@ -16,6 +16,7 @@
 #include "bench/art_generator.h"
 #include "support/device_fixture.h"
 #include "kit/text_file.h"
+#include "viewer/file_display.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ using Frame = std::array<uint8_t, pc::kScreenBytes>;
 const std::string kRule(79, '\xC4');
 const std::string kDots(79, '\xF9');
 
-struct FormRun : support::Pc {
+struct FormRun : support::Pc<> {
   ScratchFolder dir;
   int code = -1;
 

@@ -10,7 +10,7 @@
 namespace {
 
 using support::EndCode;
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 
 void Fill(Pc& p, uint8_t ch, uint8_t attribute) {
   uint8_t* cells = pc::SegmentBytes(*p.m, pc::VisibleSegment(*p.m));

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 
 struct DetectCase {
   pc::Adapter adapter;

@@ -12,7 +12,7 @@
 namespace {
 
 using support::EndCode;
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 using support::ScratchDir;
 
 TEST(GetEnvVar, LooksUpTheUpperCasedName) {

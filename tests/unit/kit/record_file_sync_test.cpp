@@ -62,7 +62,7 @@ namespace {
 TEST(RecordFileSync, TheFileIsSyncedBeforeItIsNamedAndTheDirectoryAfter) {
   support::ScratchDir dir;
   const std::string canonical = std::filesystem::canonical(dir.path).string();
-  support::ConsolePc p;
+  support::ConsolePc<> p;
   kit::RecordFile file{};
   kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 4, kit::IoCheck::Auto);
   const std::vector<uint8_t> record{1, 2, 3, 4};

@@ -22,7 +22,7 @@ namespace {
 
 using kit::IoCheck;
 using support::EndCode;
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 using support::ScratchDir;
 
 std::vector<uint8_t> Record(uint8_t seed) {

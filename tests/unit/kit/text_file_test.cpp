@@ -20,7 +20,7 @@ namespace {
 
 using kit::IoCheck;
 using support::EndCode;
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 using support::ScratchDir;
 
 // Reads a whole file the way the viewer shows one: pieces until the line ends, then NextLine.

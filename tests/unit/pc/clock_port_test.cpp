@@ -8,7 +8,7 @@
 
 namespace {
 
-using support::Pc;
+using Pc = support::Pc<>;
 
 TEST(StatusPort, RetraceBitsCycleAndOtherPortsFloat) {
   Pc p;
