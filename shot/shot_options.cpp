@@ -14,11 +14,14 @@ namespace shot {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: packshot [--raw] [--closing] [--screen] [--dump] [--color[=WHEN]] FILE\n"
-    "       packshot [--raw] [--closing] [--screen] [--ice|--no-ice] [--9px|--8px] --png OUT.png FILE\n"
+    "Usage: packshot [--format NAME] [--raw] [--closing] [--screen] [--dump] [--color[=WHEN]] FILE\n"
+    "       packshot [--format NAME] [--raw] [--closing] [--screen] [--ice|--no-ice] [--9px|--8px]\n"
+    "                --png OUT.png FILE\n"
     "       packshot --sauce FILE\n"
     "Shows an ANSI file on a fresh 80x25 PC screen exactly as packview shows it, and prints\n"
     "the rows that scrolled off the top and then the final screen. FILE - reads standard input.\n"
+    "A file of the scene's other formats (BIN, XBin, Artworx, iCE Draw, TundraDraw, PCBoard,\n"
+    "Avatar) is read whole and printed row by row at its own width, or drawn, or dumped.\n"
     "\n"
     "  --raw          every byte goes to the ANSI device as it is (no text-line handling)\n"
     "  --closing      write packview's closing line and a line end after the file\n"
@@ -33,6 +36,8 @@ constexpr const char* kUsage =
     "  --9px          in the picture, cells are 9 pixels wide, as the VGA draws them\n"
     "  --no-ice, --8px  the opposite; without either, the file's SAUCE record decides\n"
     "  --sauce        print the file's SAUCE record (title, author, flags, comments...)\n"
+    "  --format NAME  read FILE as ansi, bin, xb, adf, idf, tnd, pcb or avt; without it the\n"
+    "                 SAUCE record, then the file's signature, then its extension decide\n"
     "  --help         this text\n"
     "  --version      the version\n";
 
@@ -51,6 +56,7 @@ int RefuseIdleOptions(const Options& o, bool colourGiven) {
   if (colourGiven && (o.dump || o.png || o.sauce)) return UsageError("--color goes with the printed text only", "");
   if (o.sauce && (o.raw || o.closing || o.screenOnly))
     return UsageError("--sauce reads the record only; --raw, --closing and --screen do not go with it", "");
+  if (o.sauce && o.formatGiven) return UsageError("--sauce reads the record only; --format does not go with it", "");
   return -1;
 }
 
@@ -86,6 +92,12 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.picture.ice = a == "--ice" ? Choice::kOn : Choice::kOff;
     } else if (!optionsEnd && (a == "--9px" || a == "--8px")) {
       o.picture.nineDots = a == "--9px" ? Choice::kOn : Choice::kOff;
+    } else if (!optionsEnd && (a == "--format" || StartsWith(a, "--format="))) {
+      if (a == "--format" && i + 1 == argc) return UsageError("--format needs a format's name", "");
+      const std::string_view name = a == "--format" ? std::string_view(argv[++i]) : a.substr(9);
+      if (!FormatByName(name, o.format))
+        return UsageError("--format takes ansi, bin, xb, adf, idf, tnd, pcb or avt, not ", name);
+      o.formatGiven = true;
     } else if (!optionsEnd && a == "--sauce") {
       o.sauce = true;
     } else if (!optionsEnd && (a == "--color" || a == "--colour")) {

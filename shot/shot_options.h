@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "shot/format.h"
 #include "shot/picture_output.h"
 
 namespace shot {
@@ -13,6 +14,8 @@ struct Options {
   std::string colour;  // auto (when empty), always or never
   std::string file;
   bool haveFile;
+  bool formatGiven;  // --format names the file's format; else it is detected
+  Format format;
 };
 
 // Reads the arguments into `o`. Returns -1 when the run should go on; otherwise the status to
