@@ -44,15 +44,21 @@ void AppendCanvasText(const Canvas& c, bool colour, host::ColourDepth depth, std
     const int width = RowWidth(c, row, colour);
     bool coloured = false;
     std::string shown, sgr;
+    CellLook last{};
     for (int x = 0; x < width; ++x) {
       const size_t cell = static_cast<size_t>(row) * c.columns + x;
       if (colour) {
         // Colours that differ in the file may look alike in the terminal: an SGR only for a change.
+        // The nearest colour is a search: made once for a run of cells that look the same.
         const CellLook look = LookOf(c, cell);
-        sgr.clear();
-        host::AppendRgbSgr(look.foreground, look.background, look.blink, depth, sgr);
-        if (sgr != shown) out += sgr;
-        shown.swap(sgr);
+        if (!coloured || look.foreground != last.foreground || look.background != last.background ||
+            look.blink != last.blink) {
+          sgr.clear();
+          host::AppendRgbSgr(look.foreground, look.background, look.blink, depth, sgr);
+          if (sgr != shown) out += sgr;
+          shown.swap(sgr);
+        }
+        last = look;
         coloured = true;
       }
       pc::AppendGlyph(c.cells[cell * 2], out);

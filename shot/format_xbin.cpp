@@ -90,6 +90,9 @@ bool ReadXBin(const FormatInput& in, Canvas& c, std::string& error) {
   }
   const size_t cellBytes = static_cast<size_t>(columns) * rows * 2;
   if (!(flags & kCompressed) && d.size() - at < cellBytes) return CutShort(error, "body");
+  // A run of three bytes gives at most 64 cells: data too short for the size is refused before
+  // the cells are made.
+  if ((flags & kCompressed) && (d.size() - at) / 3 * 64 + 64 < cellBytes / 2) return CutShort(error, "compressed data");
   SizeCanvas(c, static_cast<int>(columns), static_cast<int>(rows));
   c.ice = flags & kNonBlink ? Said::kOn : Said::kOff;
   if (flags & kCompressed) return Expand(d.substr(at), c, error);
