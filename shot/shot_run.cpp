@@ -13,10 +13,11 @@
 #include "host/standard_output.h"
 #include "kit/console.h"
 #include "kit/text_file.h"
-#include "pc/dos.h"
+#include "pc/file_table.h"
 #include "pc/file_handle.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
+#include "shot/canvas_picture.h"
 #include "shot/canvas_text.h"
 #include "shot/format.h"
 #include "shot/shot_output.h"
@@ -128,10 +129,7 @@ int ShowCanvasFile(const Options& o, Format format) {
   }
   bytes.clear();
   bytes.shrink_to_fit();
-  if (o.png) {
-    Say(shownName + ": --png draws ANSI files only so far; " + FormatTitle(format) + " is printed or dumped");
-    return 1;
-  }
+  if (o.png) return WriteCanvasPicture(o.picture, *canvas);
   if (o.dump) {
     // The cells as they stand: a binary text file of the drawing's width.
     host::WriteStandardOutput(std::string_view(reinterpret_cast<const char*>(canvas->cells.data()), canvas->cells.size()));

@@ -8,6 +8,7 @@
 
 #include "format_writer.h"
 #include "packshot_run.h"
+#include "picture_reference.h"
 
 namespace {
 
@@ -105,6 +106,26 @@ TEST_F(PackshotFormatTest, EachFormatIsPrintedAndDumped) {
     r = Shell("COLORTERM=truecolor " + Cmd("--color=always '" + path + "'"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.substr(0, FirstSgr(*f.drawing).size()), FirstSgr(*f.drawing));
+
+    // The picture: the whole width, in the file's font and colours. Line 0 of glyph 'A' is
+    // empty in the VGA font and 41h in the tests' fonts: background, then foreground.
+    const std::string png = (dir_ / (std::string(f.name) + ".png")).string();
+    r = Shell(Cmd("--png '" + png + "' '" + path + "'"));
+    ASSERT_EQ(r.status, 0);
+    Image image{};
+    ASSERT_TRUE(ReadPng(png, image));
+    const int lines = f.drawing->font.empty() ? 16 : f.drawing->fontHeight;
+    EXPECT_EQ(image.width, f.columns * 8);
+    EXPECT_EQ(image.height, f.drawing->rows * lines);
+    auto pixel = [&](int x, int y) {
+      const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+      return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+    };
+    const std::string sgr = FirstSgr(*f.drawing);  // the colours of cell 0, as "38;2;R;G;B;48;2;R;G;B"
+    EXPECT_NE(sgr.find("48;2;" + Rgb(pixel(0, 0)) + "m"), std::string::npos) << f.name;
+    if (!f.drawing->font.empty()) {
+      EXPECT_NE(sgr.find("38;2;" + Rgb(pixel(1, 0)) + ";"), std::string::npos) << f.name;
+    }
   }
 }
 
