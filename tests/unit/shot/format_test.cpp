@@ -108,12 +108,13 @@ TEST(FormatReadTest, ArtworxPicksTheSixteenColoursFromTheEgaPalette) {
 
 TEST(FormatReadTest, IceDrawExpandsItsRunsAndIsAlwaysIce) {
   Drawing d = format_test::Pattern(60, 5);
-  for (int i = 5; i < 170; ++i) d.cells.replace(i * 2u, 2, "\xB1\x9F");  // one run across rows
+  for (int i = 5; i < 290; ++i) d.cells.replace(i * 2u, 2, "\xB1\x9F");  // one run across rows
   d.dac = format_test::Dac();
   d.font = format_test::Font(16, 256);
   const std::string file = format_test::WriteIceDraw(d);
   ASSERT_LT(file.size(), 12 + d.cells.size() + 4096 + 48);  // the run was compressed
-  const Canvas c = Read(Format::kIceDraw, file);
+  // The font and palette end the data, before the record, its comments and the Ctrl-Z.
+  const Canvas c = Read(Format::kIceDraw, file + format_test::SauceTail(0, 0, 0, 0, 0, 2));
   ExpectCells(c, d);
   EXPECT_EQ(c.ice, shot::Said::kOn);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(c.palette[i], Dac8(d.dac, i)) << i;

@@ -139,6 +139,10 @@ TEST_F(PackshotFormatTest, FormatOptionAndStreams) {
   EXPECT_EQ(Shell(Cmd("--color=never --format=BIN - < '" + bin + "'")).out, want);
   EXPECT_EQ(Shell("cat '" + bin + "' | " + Cmd("--color=never --format bin -")).out, want);
 
+  // A SAUCE record naming binary text decides whatever the name says, and gives the width.
+  const std::string recorded = File("art.ans", format_test::WriteBin(d) + format_test::SauceTail(5, 80, 0, 0, 0));
+  EXPECT_EQ(Shell(Cmd("--color=never '" + recorded + "'")).out, want);
+
   // An XBin is known by its signature whatever its name, from a pipe only by --format.
   Drawing x = format_test::Pattern(10, 2);
   const std::string xb = File("art.txt", format_test::WriteXBin(x, true));
