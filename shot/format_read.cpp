@@ -36,10 +36,6 @@ unsigned SauceByte(const Sauce& sauce, size_t offset) {
   return sauce.record.size() > offset ? static_cast<uint8_t>(sauce.record[offset]) : 0;
 }
 
-unsigned SauceWord(const Sauce& sauce, size_t offset) {
-  return SauceByte(sauce, offset) | SauceByte(sauce, offset + 1) << 8;
-}
-
 bool CheckSize(const char* format, long columns, long rows, std::string& error) {
   if (columns < 1 || columns > kCanvasColumnLimit) {
     error = std::string(format) + " says " + std::to_string(columns) + " columns; packshot reads 1 to " +

@@ -30,9 +30,8 @@ bool ReadAvatar(const FormatInput& in, Canvas& c, std::string& error);
 // The bytes before the record, its comment block and the Ctrl-Z that ends the text.
 std::string_view DataBeforeSauce(std::string_view bytes, const Sauce& sauce);
 
-// A SAUCE field as a little-endian number; 0 when the record is too short to hold it.
+// A byte of the SAUCE record; 0 when the record is too short to hold it.
 unsigned SauceByte(const Sauce& sauce, size_t offset);
-unsigned SauceWord(const Sauce& sauce, size_t offset);
 
 // Checks a drawing's size against the limits, with one line that names the format when it
 // fails; then sizes the cells (blank: space on light grey, attribute 07h).
