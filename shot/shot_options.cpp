@@ -14,7 +14,8 @@ namespace shot {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: packshot [--raw|--newline=RULE] [--closing] [--screen] [--dump] [--color[=WHEN]] FILE\n"
+    "Usage: packshot [--raw|--newline=RULE] [--closing] [--screen] [--dump] [--color[=WHEN]]\n"
+    "                FILE\n"
     "       packshot [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice] [--9px|--8px]\n"
     "                --png OUT.png FILE\n"
     "       packshot --sauce FILE\n"
