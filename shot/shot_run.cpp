@@ -56,7 +56,8 @@ std::string ReadErrorText(uint16_t error) {
 
 // Sends the open file to the device: as text lines like packview, or every byte as it stands.
 // Returns the DOS error of a failed read, 0 when the file was read to its end.
-uint16_t ShowOpenFile(pc::Machine& m, kit::Console& con, ansi::AnsiDevice& device, int handle, bool raw) {
+uint16_t ShowOpenFile(pc::Machine& m, kit::Console& con, ansi::AnsiDevice& device, int handle, bool raw,
+                      kit::LineEnds lineEnds) {
   try {
     if (raw) {
       viewer::ClearForFile(con);
@@ -73,7 +74,7 @@ uint16_t ShowOpenFile(pc::Machine& m, kit::Console& con, ansi::AnsiDevice& devic
     }
     auto file = std::make_unique<kit::TextFile>();
     kit::AttachText(*file, pc::FileHandle(m, handle));
-    const uint16_t error = viewer::WriteOpenFileText(con, device, *file, 0);
+    const uint16_t error = viewer::WriteOpenFileText(con, device, *file, 0, lineEnds);
     if (file->open()) kit::CloseText(con, *file, kit::IoCheck::Off);
     kit::IoResult(con);
     return error;
@@ -106,9 +107,9 @@ void FlushText(std::string& text) {
 // A file of another format: read whole into a drawing, then printed, dumped or drawn.
 int ShowCanvasFile(const Options& o, Format format) {
   const std::string shownName = host::ShownText(o.file);
-  if (o.raw || o.closing || o.screenOnly) {
+  if (o.raw || o.closing || o.screenOnly || o.lineEnds != kit::LineEnds::Auto) {
     Say(shownName + ": " + FormatTitle(format) +
-        " is read as a drawing, not shown on the PC's screen; --raw, --closing and --screen are for ANSI");
+        " is read as a drawing, not shown on the PC's screen; --raw, --newline, --closing and --screen are for ANSI");
     return 2;
   }
   std::string bytes, error;
@@ -175,7 +176,7 @@ int RunPackshot(const Options& o) {
     con.scrollListener = o.png ? CollectLeavingRow : PrintLeavingRow;
     con.scrollContext = o.png ? static_cast<void*>(&picture) : &transcript;
   }
-  if (const uint16_t error = ShowOpenFile(*m, con, *device, handle, o.raw); error != 0) {
+  if (const uint16_t error = ShowOpenFile(*m, con, *device, handle, o.raw, o.lineEnds); error != 0) {
     Say(shownName + ": read error: " + ReadErrorText(error));
     return 1;
   }

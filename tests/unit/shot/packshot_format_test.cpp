@@ -155,7 +155,8 @@ TEST_F(PackshotFormatTest, FormatOptionAndStreams) {
   EXPECT_EQ(r.status, 2);
   r = Shell(Cmd("--raw '" + xb + "' 2>&1"));
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("--raw, --closing and --screen are for ANSI"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--raw, --newline, --closing and --screen are for ANSI"), std::string::npos) << r.out;
+  EXPECT_EQ(Shell(Cmd("--newline=unix '" + xb + "' 2>&1")).status, 2);
 }
 
 TEST_F(PackshotFormatTest, DamagedFilesGiveOneLineAndStatusOne) {
