@@ -3,17 +3,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "pc/cp437.h"
 #include "host/file_tail.h"
+#include "host/headless_host.h"
 #include "host/png_file.h"
 #include "host/renderer.h"
 #include "host/shown_text.h"
 #include "pc/palette.h"
+#include "pc/program_end.h"
 #include "shot/cell_picture.h"
 #include "shot/sauce.h"
+#include "shot/shown_file.h"
 
 namespace shot {
 namespace {
@@ -33,7 +38,7 @@ void DrawLine(void* context, int y, uint8_t* line) {
 
 }  // namespace
 
-int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly) {
+std::string WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly) {
   int last = pc::kScreenRows;
   if (!screenOnly)
     while (last > 0 && host::RowWidth(screen + (last - 1) * kRowBytes, false, true) == 0) --last;
@@ -42,8 +47,7 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
   try {
     AddPictureRows(rows, screen, last);
   } catch (const PictureTooTall&) {
-    ReportTooTall(request.file);
-    return 1;
+    return TooTallText(request.file);
   }
 
   // The record only sets what the options leave open; a pipe cannot be read twice, so its
@@ -63,16 +67,41 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
   for (int i = 0; i < 16; ++i) palette[i] = pc::VgaColour(i);
   std::string error;
   if (!host::WriteIndexedPng(request.out, PictureWidth(drawing.look), rows.rows * kGlyphLines, palette, 16, DrawLine,
-                             &drawing, error)) {
-    std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(request.out).c_str(), error.c_str());
-    return 1;
-  }
-  return 0;
+                             &drawing, error))
+    return host::ShownText(request.out) + ": " + error;
+  return "";
 }
 
-void ReportTooTall(const std::string& file) {
-  std::fprintf(stderr, "packshot: %s: the picture would be more than %d rows high; --png draws at most %d\n",
-               host::ShownText(file).c_str(), kPictureRowLimit, kPictureRowLimit);
+std::string TooTallText(const std::string& file) {
+  const std::string limit = std::to_string(kPictureRowLimit);
+  return host::ShownText(file) + ": the picture would be more than " + limit + " rows high; --png draws at most " +
+         limit;
+}
+
+std::string DrawFilePicture(const PictureRequest& request, bool raw, bool closing, bool screenOnly) {
+  const std::string shownName = host::ShownText(request.file);
+  try {
+    FilePc pc;
+    StartFilePc(pc);
+    PictureRows rows{};
+    if (!screenOnly) {
+      pc.con.scrollListener = CollectLeavingRow;
+      pc.con.scrollContext = &rows;
+    }
+    if (std::string failure = ShowFile(pc, request.file, raw, closing); !failure.empty()) return failure;
+    return WritePicture(request, rows, FinalScreen(pc), screenOnly);
+  } catch (const PictureTooTall&) {
+    // Stopped as soon as the rows pass the limit, long before the whole file is read.
+    return TooTallText(request.file);
+  } catch (const pc::ProgramEnd& end) {
+    return shownName + ": ended with code " + std::to_string(end.code);
+  } catch (const host::NoInput&) {
+    return shownName + ": the file waits for a key, and there is no keyboard";
+  } catch (const std::bad_alloc&) {
+    return shownName + ": out of memory";
+  } catch (const std::exception& e) {
+    return shownName + ": " + host::ShownText(e.what());
+  }
 }
 
 int PrintSauce(const std::string& file) {

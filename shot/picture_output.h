@@ -18,12 +18,18 @@ struct PictureRequest {
 };
 
 // Writes the picture of `rows` (what scrolled off) followed by the final screen's rows: all 25
-// when screenOnly, else up to its last row that shows anything, as the text output does. The
-// error goes to standard error; the status is packshot's.
-int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly);
+// when screenOnly, else up to its last row that shows anything, as the text output does.
+// Returns "" or why it failed.
+std::string WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly);
 
-// The one line that refuses a picture past kPictureRowLimit rows.
-void ReportTooTall(const std::string& file);
+// What packshot --png does with one file: request.file shown on a PC of its own (see ShowFile
+// for raw and closing), its rows drawn into the picture request.out. Returns "" or the one line
+// (without the program's name) that says why there is no picture; only host::Stopped leaves it.
+// Both the single picture and the batch draw through here.
+std::string DrawFilePicture(const PictureRequest& request, bool raw, bool closing, bool screenOnly);
+
+// Why a picture past kPictureRowLimit rows is refused.
+std::string TooTallText(const std::string& file);
 
 // Prints the SAUCE record of `file` ("-" standard input), or "no SAUCE record". Status 0, or 1
 // when the file cannot be read.

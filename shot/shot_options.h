@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shot/picture_output.h"
 
@@ -13,6 +14,14 @@ struct Options {
   std::string colour;  // auto (when empty), always or never
   std::string file;
   bool haveFile;
+
+  // A batch (--png-dir): every FILE, then every name of the list, drawn into a folder.
+  bool batch;
+  std::string pngDir;
+  std::vector<std::string> files;
+  std::string filesFrom;  // a list of names, "-" standard input; "" none
+  bool nullNames;         // the list's names end with a NUL byte, not a line end
+  int jobs;               // threads; 0 as many as the cores
 };
 
 // Reads the arguments into `o`. Returns -1 when the run should go on; otherwise the status to
