@@ -128,12 +128,14 @@ TEST(ProgressLine, CountsTheBarAndThePace) {
 TEST_F(PackshotBatch, TheListIsReadAsTheFilesAreNeeded) {
   const std::string first = File("first.ans", Art(1, 3)), second = File("second.ans", Art(2, 3));
   // The second name is written only once the first picture exists: a run that read the whole
-  // list before drawing would wait forever (here, until the timeout).
+  // list before drawing would wait forever, here until the writer gives up after 10 s.
+  const std::string gaveUp = (dir_ / "gave-up").string();
   const std::string writer = "{ printf '%s\\n\\n' " + Quote(first) + "; i=0; while [ ! -e " +
-                             Quote(Out() + "/first.ans.png") + " ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done;" +
-                             " printf '%s' " + Quote(second) + "; }";
-  const Result r = Shell(writer + " | timeout 30 " + Cmd("--png-dir " + Quote(Out()) + " --files-from - 2>&1"));
+                             Quote(Out() + "/first.ans.png") + " ]; do i=$((i+1)); if [ $i -gt 200 ]; then : > " +
+                             Quote(gaveUp) + "; break; fi; sleep 0.05; done; printf '%s' " + Quote(second) + "; }";
+  const Result r = Shell(writer + " | " + Cmd("--png-dir " + Quote(Out()) + " --files-from - 2>&1"));
   EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(fs::exists(gaveUp)) << "the first file was drawn only after the list ended";
   EXPECT_EQ(Listing(Out()), (std::vector<std::string>{"first.ans.png", "second.ans.png"}));
 
   // Names that end with a NUL byte may hold line ends; FILE arguments come before the list.
