@@ -64,6 +64,10 @@ void DrawProgressLocked(Batch& b, bool last) {
   b.lineShown = !last;
 }
 
+std::string ListName(const Options& o) {
+  return o.filesFrom == "-" ? "the list on standard input" : host::ShownText(o.filesFrom);
+}
+
 // The next file and its picture's name, in the order given; false when there are no more.
 bool TakeJob(Batch& b, Job& job) {
   const std::lock_guard<std::mutex> held(b.lock);
@@ -76,7 +80,7 @@ bool TakeJob(Batch& b, Job& job) {
     if (!host::NextName(b.list, job.file, error)) {
       if (!error.empty()) {
         ++b.failed;
-        SayLocked(b, host::ShownText(o.filesFrom) + ": " + error + "; the names after it are not drawn");
+        SayLocked(b, ListName(o) + ": " + error + "; the names after it are not drawn");
       }
       host::CloseNameList(b.list);
       b.listOpen = false;
@@ -139,7 +143,7 @@ int RunBatch(const Options& o) {
   }
   if (!o.filesFrom.empty()) {
     if (!host::OpenNameList(o.filesFrom, o.nullNames ? '\0' : '\n', b.list, error)) {
-      SayLocked(b, host::ShownText(o.filesFrom) + ": " + error);
+      SayLocked(b, ListName(o) + ": " + error);
       return 1;
     }
     b.listOpen = true;
