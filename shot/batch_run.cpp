@@ -92,9 +92,11 @@ bool TakeJob(Batch& b, Job& job) {
   return true;
 }
 
-void Finish(Batch& b, const std::string& failure) {
+void Finish(Batch& b, const PictureOutcome& outcome) {
   const std::lock_guard<std::mutex> held(b.lock);
   ++b.done;
+  if (!outcome.notice.empty()) SayLocked(b, outcome.notice);
+  const std::string& failure = outcome.failure;
   if (!failure.empty()) {
     ++b.failed;
     SayLocked(b, failure);
@@ -107,23 +109,23 @@ void Work(void* context) {
   const Options& o = *b.options;
   Job job;
   while (host::StopSignal() == 0) {
-    std::string failure;
+    PictureOutcome outcome{};
     try {
       if (!TakeJob(b, job)) return;
       if (job.out.empty()) {
-        failure = host::ShownText(job.file) + ": has no file name to give its picture";
+        outcome.failure = host::ShownText(job.file) + ": has no file name to give its picture";
       } else {
         PictureRequest request = o.picture;
         request.file = job.file;
         request.out = job.out;
-        failure = DrawFilePicture(request, o.raw, o.closing, o.screenOnly);
+        outcome = DrawFilePicture(request, o.raw, o.closing, o.screenOnly);
       }
     } catch (const host::Stopped&) {
       return;  // this file's picture was not begun: it is left out, not half written
     } catch (...) {
-      failure = host::ShownText(job.file) + ": ended by an unexpected failure";
+      outcome.failure = host::ShownText(job.file) + ": ended by an unexpected failure";
     }
-    Finish(b, failure);
+    Finish(b, outcome);
   }
 }
 

@@ -6,39 +6,26 @@
 #include <exception>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/cp437.h"
 #include "host/file_tail.h"
 #include "host/headless_host.h"
-#include "host/png_file.h"
 #include "host/renderer.h"
 #include "host/shown_text.h"
-#include "pc/palette.h"
+#include "pc/machine.h"
 #include "pc/program_end.h"
-#include "shot/cell_picture.h"
+#include "shot/canvas_picture.h"
 #include "shot/sauce.h"
 #include "shot/shown_file.h"
 
 namespace shot {
 namespace {
-
 constexpr int kRowBytes = pc::kScreenColumns * 2;
-
-struct Drawing {
-  const PictureRows* rows;
-  PictureLook look;
-};
-
-void DrawLine(void* context, int y, uint8_t* line) {
-  const auto& d = *static_cast<const Drawing*>(context);
-  DrawCellLine(d.rows->cells.data() + static_cast<size_t>(y / kGlyphLines) * kRowBytes, y % kGlyphLines, d.look,
-               line);
-}
-
 }  // namespace
 
-std::string WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly) {
+PictureOutcome WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly) {
   int last = pc::kScreenRows;
   if (!screenOnly)
     while (last > 0 && host::RowWidth(screen + (last - 1) * kRowBytes, false, true) == 0) --last;
@@ -47,29 +34,16 @@ std::string WritePicture(const PictureRequest& request, PictureRows& rows, const
   try {
     AddPictureRows(rows, screen, last);
   } catch (const PictureTooTall&) {
-    return TooTallText(request.file);
+    return {TooTallText(request.file), ""};
   }
-
-  // The record only sets what the options leave open; a pipe cannot be read twice, so its
-  // record is not known here.
-  SauceLook fromSauce{};
-  if (request.ice == Choice::kFromSauce || request.nineDots == Choice::kFromSauce) {
-    std::string tail, error;
-    bool seekable = false;
-    if (host::ReadFileTail(request.file, kSauceTailBytes, false, tail, seekable, error))
-      fromSauce = SauceLookOf(FindSauce(tail));
-  }
-  Drawing drawing{&rows, {}};
-  drawing.look.ice = request.ice == Choice::kFromSauce ? fromSauce.ice : request.ice == Choice::kOn;
-  drawing.look.nineDots = request.nineDots == Choice::kFromSauce ? fromSauce.nineDots : request.nineDots == Choice::kOn;
-
-  uint32_t palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = pc::VgaColour(i);
-  std::string error;
-  if (!host::WriteIndexedPng(request.out, PictureWidth(drawing.look), rows.rows * kGlyphLines, palette, 16, DrawLine,
-                             &drawing, error))
-    return host::ShownText(request.out) + ": " + error;
-  return "";
+  // The rows are the screen's: 80 columns, the VGA's font and colours, the look from the options
+  // or the SAUCE record.
+  Canvas canvas{};
+  canvas.columns = pc::kScreenColumns;
+  canvas.rows = rows.rows;
+  canvas.cells = std::move(rows.cells);
+  rows = PictureRows{};
+  return WriteCanvasPicture(request, canvas);
 }
 
 std::string TooTallText(const std::string& file) {
@@ -78,8 +52,9 @@ std::string TooTallText(const std::string& file) {
          limit;
 }
 
-std::string DrawFilePicture(const PictureRequest& request, bool raw, bool closing, bool screenOnly) {
+PictureOutcome DrawFilePicture(const PictureRequest& request, bool raw, bool closing, bool screenOnly) {
   const std::string shownName = host::ShownText(request.file);
+  std::string failure;
   try {
     FilePc pc;
     StartFilePc(pc);
@@ -88,20 +63,21 @@ std::string DrawFilePicture(const PictureRequest& request, bool raw, bool closin
       pc.con.scrollListener = CollectLeavingRow;
       pc.con.scrollContext = &rows;
     }
-    if (std::string failure = ShowFile(pc, request.file, raw, closing); !failure.empty()) return failure;
-    return WritePicture(request, rows, FinalScreen(pc), screenOnly);
+    failure = ShowFile(pc, request.file, raw, closing);
+    if (failure.empty()) return WritePicture(request, rows, FinalScreen(pc), screenOnly);
   } catch (const PictureTooTall&) {
     // Stopped as soon as the rows pass the limit, long before the whole file is read.
-    return TooTallText(request.file);
+    failure = TooTallText(request.file);
   } catch (const pc::ProgramEnd& end) {
-    return shownName + ": ended with code " + std::to_string(end.code);
+    failure = shownName + ": ended with code " + std::to_string(end.code);
   } catch (const host::NoInput&) {
-    return shownName + ": the file waits for a key, and there is no keyboard";
+    failure = shownName + ": the file waits for a key, and there is no keyboard";
   } catch (const std::bad_alloc&) {
-    return shownName + ": out of memory";
+    failure = shownName + ": out of memory";
   } catch (const std::exception& e) {
-    return shownName + ": " + host::ShownText(e.what());
+    failure = shownName + ": " + host::ShownText(e.what());
   }
+  return {failure, ""};
 }
 
 int PrintSauce(const std::string& file) {

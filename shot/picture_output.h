@@ -17,16 +17,22 @@ struct PictureRequest {
   Choice ice, nineDots;
 };
 
+// What became of a picture: `failure` is "" when it was written, else the one line (without the
+// program's name) that says why there is none; `notice` a line about a part drawn otherwise than
+// the file asked (a damaged font), or "".
+struct PictureOutcome {
+  std::string failure, notice;
+};
+
 // Writes the picture of `rows` (what scrolled off) followed by the final screen's rows: all 25
 // when screenOnly, else up to its last row that shows anything, as the text output does.
-// Returns "" or why it failed.
-std::string WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly);
+PictureOutcome WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly);
 
 // What packshot --png does with one file: request.file shown on a PC of its own (see ShowFile
-// for raw and closing), its rows drawn into the picture request.out. Returns "" or the one line
-// (without the program's name) that says why there is no picture; only host::Stopped leaves it.
-// Both the single picture and the batch draw through here.
-std::string DrawFilePicture(const PictureRequest& request, bool raw, bool closing, bool screenOnly);
+// for raw and closing), its rows drawn into the picture request.out. Every failure comes back
+// in the outcome; only host::Stopped leaves it. Both the single picture and the batch draw
+// through here.
+PictureOutcome DrawFilePicture(const PictureRequest& request, bool raw, bool closing, bool screenOnly);
 
 // Why a picture past kPictureRowLimit rows is refused.
 std::string TooTallText(const std::string& file);

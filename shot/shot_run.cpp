@@ -19,9 +19,10 @@ int RunPackshot(const Options& o) {
   if (o.batch) return RunBatch(o);
   if (o.sauce) return PrintSauce(o.file);
   if (o.png) {
-    const std::string failure = DrawFilePicture(o.picture, o.raw, o.closing, o.screenOnly);
-    if (failure.empty()) return 0;
-    Say(failure);
+    const PictureOutcome outcome = DrawFilePicture(o.picture, o.raw, o.closing, o.screenOnly);
+    if (!outcome.notice.empty()) Say(outcome.notice);
+    if (outcome.failure.empty()) return 0;
+    Say(outcome.failure);
     return 1;
   }
   // The cells written raw could send any sequence to the terminal (a crafted file would pick it).

@@ -5,7 +5,8 @@
 
 #include "host/shown_text.h"
 #include "kit/text_file.h"
-#include "pc/dos.h"
+#include "pc/dos_error.h"
+#include "pc/file_table.h"
 #include "pc/file_handle.h"
 #include "pc/program_end.h"
 #include "viewer/file_display.h"
