@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace shot {
@@ -15,6 +16,9 @@ struct PictureNames {
   // Of every name handed out, a 64-bit digest rather than the name: a run of a million files
   // keeps a few dozen megabytes, not every path. Two names of one digest only cost a "~2".
   std::unordered_set<uint64_t> taken;
+  // For each file name met, the number to try first when it comes again, so ten thousand files
+  // of one name (FILE_ID.DIZ in every pack) cost no more than ten thousand of different names.
+  std::unordered_map<uint64_t, int> nextNumber;
 };
 
 // The picture's file name for `file`, "" when the path ends in no name (a trailing "/", "." or
