@@ -23,11 +23,12 @@ using Clock = std::chrono::steady_clock;
 // Redraws of the progress line at most this often: more would only cost the terminal.
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 
-// Everything the threads share, each part under the one lock: the files still to come, the
-// names handed out, the counts and standard error.
+// Everything the threads share, under two locks: one for the files still to come and the names
+// handed out, one for the counts and standard error, so a list that is slow to come never holds
+// up a report. A thread that holds both took the stream's first.
 struct Batch {
   const Options* options;
-  std::mutex lock;
+  std::mutex streamLock, reportLock;
 
   size_t nextFile;  // in options->files
   host::NameList list;
@@ -43,10 +44,10 @@ struct Batch {
 
 struct Job {
   std::string file;
-  std::string out;      // "" when the file has no name for a picture
+  std::string out;  // "" when the file has no name for a picture
 };
 
-// Held lock: standard error gets whole lines, and the progress line is taken away first.
+// Report lock held: standard error gets whole lines, and the progress line is taken away first.
 void SayLocked(Batch& b, const std::string& text) {
   std::string line = b.lineShown ? "\r\033[K" : "";
   line += "packshot: " + text + "\n";
@@ -70,7 +71,7 @@ std::string ListName(const Options& o) {
 
 // The next file and its picture's name, in the order given; false when there are no more.
 bool TakeJob(Batch& b, Job& job) {
-  const std::lock_guard<std::mutex> held(b.lock);
+  const std::lock_guard<std::mutex> held(b.streamLock);
   const Options& o = *b.options;
   if (b.nextFile < o.files.size()) {
     job.file = o.files[b.nextFile++];
@@ -79,6 +80,7 @@ bool TakeJob(Batch& b, Job& job) {
     std::string error;
     if (!host::NextName(b.list, job.file, error)) {
       if (!error.empty()) {
+        const std::lock_guard<std::mutex> reporting(b.reportLock);
         ++b.failed;
         SayLocked(b, ListName(o) + ": " + error + "; the names after it are not drawn");
       }
@@ -93,7 +95,7 @@ bool TakeJob(Batch& b, Job& job) {
 }
 
 void Finish(Batch& b, const PictureOutcome& outcome) {
-  const std::lock_guard<std::mutex> held(b.lock);
+  const std::lock_guard<std::mutex> held(b.reportLock);
   ++b.done;
   if (!outcome.notice.empty()) SayLocked(b, outcome.notice);
   const std::string& failure = outcome.failure;
