@@ -120,7 +120,7 @@ void Work(void* context) {
         PictureRequest request = o.picture;
         request.file = job.file;
         request.out = job.out;
-        outcome = DrawFilePicture(request, o.raw, o.closing, o.screenOnly);
+        outcome = DrawFilePicture(request, ShowRulesOf(o), o.screenOnly);
       }
     } catch (const host::Stopped&) {
       return;  // this file's picture was not begun: it is left out, not half written

@@ -52,7 +52,7 @@ std::string TooTallText(const std::string& file) {
          limit;
 }
 
-PictureOutcome DrawFilePicture(const PictureRequest& request, bool raw, bool closing, bool screenOnly) {
+PictureOutcome DrawFilePicture(const PictureRequest& request, const ShowRules& rules, bool screenOnly) {
   const std::string shownName = host::ShownText(request.file);
   std::string failure;
   try {
@@ -63,7 +63,7 @@ PictureOutcome DrawFilePicture(const PictureRequest& request, bool raw, bool clo
       pc.con.scrollListener = CollectLeavingRow;
       pc.con.scrollContext = &rows;
     }
-    failure = ShowFile(pc, request.file, raw, closing);
+    failure = ShowFile(pc, request.file, rules);
     if (failure.empty()) return WritePicture(request, rows, FinalScreen(pc), screenOnly);
   } catch (const PictureTooTall&) {
     // Stopped as soon as the rows pass the limit, long before the whole file is read.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shot/picture_rows.h"
+#include "shot/shown_file.h"
 
 namespace shot {
 
@@ -28,11 +29,11 @@ struct PictureOutcome {
 // when screenOnly, else up to its last row that shows anything, as the text output does.
 PictureOutcome WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly);
 
-// What packshot --png does with one file: request.file shown on a PC of its own (see ShowFile
-// for raw and closing), its rows drawn into the picture request.out. Every failure comes back
+// What packshot --png does with one file: request.file shown on a PC of its own by the rules
+// (see ShowFile), its rows drawn into the picture request.out. Every failure comes back
 // in the outcome; only host::Stopped leaves it. Both the single picture and the batch draw
 // through here.
-PictureOutcome DrawFilePicture(const PictureRequest& request, bool raw, bool closing, bool screenOnly);
+PictureOutcome DrawFilePicture(const PictureRequest& request, const ShowRules& rules, bool screenOnly);
 
 // Why a picture past kPictureRowLimit rows is refused.
 std::string TooTallText(const std::string& file);

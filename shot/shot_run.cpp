@@ -19,7 +19,7 @@ int RunPackshot(const Options& o) {
   if (o.batch) return RunBatch(o);
   if (o.sauce) return PrintSauce(o.file);
   if (o.png) {
-    const PictureOutcome outcome = DrawFilePicture(o.picture, o.raw, o.closing, o.screenOnly);
+    const PictureOutcome outcome = DrawFilePicture(o.picture, ShowRulesOf(o), o.screenOnly);
     if (!outcome.notice.empty()) Say(outcome.notice);
     if (outcome.failure.empty()) return 0;
     Say(outcome.failure);
@@ -39,7 +39,7 @@ int RunPackshot(const Options& o) {
     pc.con.scrollListener = PrintLeavingRow;
     pc.con.scrollContext = &transcript;
   }
-  if (const std::string failure = ShowFile(pc, o.file, o.raw, o.closing); !failure.empty()) {
+  if (const std::string failure = ShowFile(pc, o.file, ShowRulesOf(o)); !failure.empty()) {
     Say(failure);
     return 1;
   }

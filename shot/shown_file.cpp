@@ -42,7 +42,8 @@ std::string ReadErrorText(uint16_t error) {
 
 // Sends the open file to the device: as text lines like packview, or every byte as it stands.
 // Returns the DOS error of a failed read, 0 when the file was read to its end.
-uint16_t ShowOpenFile(pc::Machine& m, kit::Console& con, ansi::AnsiDevice& device, int handle, bool raw) {
+uint16_t ShowOpenFile(pc::Machine& m, kit::Console& con, ansi::AnsiDevice& device, int handle, bool raw,
+                      kit::LineEnds lineEnds) {
   try {
     if (raw) {
       viewer::ClearForFile(con);
@@ -61,7 +62,7 @@ uint16_t ShowOpenFile(pc::Machine& m, kit::Console& con, ansi::AnsiDevice& devic
     }
     auto file = std::make_unique<kit::TextFile>();
     kit::AttachText(*file, pc::FileHandle(m, handle));
-    const uint16_t error = viewer::WriteOpenFileText(con, device, *file, 0);
+    const uint16_t error = viewer::WriteOpenFileText(con, device, *file, 0, lineEnds);
     if (file->open()) kit::CloseText(con, *file, kit::IoCheck::Off);
     kit::IoResult(con);
     return error;
@@ -81,7 +82,7 @@ void StartFilePc(FilePc& pc) {
   viewer::StartForFile(*pc.machine, &pc.host, pc.con, *pc.device);
 }
 
-std::string ShowFile(FilePc& pc, const std::string& file, bool raw, bool closing) {
+std::string ShowFile(FilePc& pc, const std::string& file, const ShowRules& rules) {
   // FILE is a path of this system, taken as it is; like cat, packshot reads a pipe or a FIFO too,
   // opened once, and - is standard input where it stands.
   const bool standardInput = file == "-";
@@ -90,9 +91,9 @@ std::string ShowFile(FilePc& pc, const std::string& file, bool raw, bool closing
   if (const uint16_t error = standardInput ? pc::DosOpenStandardInput(m, handle) : pc::DosOpenStream(m, file, handle);
       error != 0)
     return host::ShownText(file) + ": " + OpenErrorText(error, standardInput);
-  if (const uint16_t error = ShowOpenFile(m, pc.con, *pc.device, handle, raw); error != 0)
+  if (const uint16_t error = ShowOpenFile(m, pc.con, *pc.device, handle, rules.raw, rules.lineEnds); error != 0)
     return host::ShownText(file) + ": read error: " + ReadErrorText(error);
-  if (closing) viewer::WriteClosingLine(pc.con, *pc.device);
+  if (rules.closing) viewer::WriteClosingLine(pc.con, *pc.device);
   pc.con.scrollListener = nullptr;
   return "";
 }

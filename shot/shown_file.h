@@ -9,9 +9,17 @@
 #include "ansi/ansi_device.h"
 #include "host/headless_host.h"
 #include "kit/console.h"
+#include "kit/text_file.h"
 #include "pc/machine.h"
 
 namespace shot {
+
+// How the file is read and what follows it.
+struct ShowRules {
+  bool raw;                // every byte to the device as it stands, no text lines
+  bool closing;            // packview's closing line and a line end after the file
+  kit::LineEnds lineEnds;  // what ends a text line
+};
 
 struct FilePc {
   host::HeadlessHost host;
@@ -24,11 +32,10 @@ struct FilePc {
 // while it is used: the machine holds its host's address.
 void StartFilePc(FilePc& pc);
 
-// Opens `file` ("-": standard input) and shows it, as text lines or, when `raw`, every byte;
-// with `closing`, packview's closing line after it. The console's scroll listener, set by the
-// caller, sees every row that leaves. Returns "" or why it failed, after the file's shown name.
-// Throws what the listener throws, host::NoInput and host::Stopped.
-std::string ShowFile(FilePc& pc, const std::string& file, bool raw, bool closing);
+// Opens `file` ("-": standard input) and shows it by the rules. The console's scroll listener,
+// set by the caller, sees every row that leaves. Returns "" or why it failed, after the file's
+// shown name. Throws what the listener throws, host::NoInput and host::Stopped.
+std::string ShowFile(FilePc& pc, const std::string& file, const ShowRules& rules);
 
 // The screen the file left.
 const uint8_t* FinalScreen(const FilePc& pc);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -85,10 +86,13 @@ TEST_F(PackshotBatch, OneThreadAndTwoDrawTheSamePicturesUnderTheSameNames) {
     const fs::path folder = dir_ / ("in" + std::to_string(i % 3));
     fs::create_directories(folder);
     const std::string name = "piece" + std::to_string(i / 3) + ".ans";
-    std::ofstream(folder / name, std::ios::binary) << Art(i, 5 + i * 11);
+    // Some files with Unix line ends, which --newline reads otherwise.
+    std::string art = Art(i, 5 + i * 11);
+    if (i % 2 != 0) art.erase(std::remove(art.begin(), art.end(), '\r'), art.end());
+    std::ofstream(folder / name, std::ios::binary) << art;
     args += " " + Quote((folder / name).string());
   }
-  for (const char* options : {"", "--raw --closing", "--screen --ice --9px"}) {
+  for (const char* options : {"", "--raw --closing", "--screen --ice --9px", "--newline=pc"}) {
     SCOPED_TRACE(options);
     const std::string one = (dir_ / "one").string(), two = (dir_ / "two").string();
     fs::remove_all(one);
