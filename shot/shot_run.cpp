@@ -5,6 +5,7 @@
 
 #include "host/standard_output.h"
 #include "shot/batch_run.h"
+#include "shot/picture_output.h"
 #include "shot/shot_output.h"
 #include "shot/shown_file.h"
 
