@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace host {
 namespace {
@@ -70,6 +71,16 @@ bool EncodePng(PngJob& job) {
   return true;
 }
 
+// umask() can only be read by setting it, which is process-wide: two threads doing it at once
+// could leave it 0. The lock keeps the pair together for pictures written on several threads.
+mode_t CurrentUmask() {
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> held(lock);
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
 bool Fail(std::string& error, const std::string& why) {
   error = why;
   return false;
@@ -119,9 +130,7 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pa
   if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);
   // mkstemp makes the file private; a picture is read like any other file the user makes.
   if (ok) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (chmod(temp.c_str(), 0666 & ~mask) != 0) ok = false, why = std::strerror(errno);
+    if (chmod(temp.c_str(), 0666 & ~CurrentUmask()) != 0) ok = false, why = std::strerror(errno);
   }
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, why = std::strerror(errno);
   if (!ok) {

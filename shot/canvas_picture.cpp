@@ -36,8 +36,8 @@ std::string DamageOf(const Canvas& c) {
   return "";
 }
 
-void Say(const std::string& file, const std::string& what) {
-  std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(file).c_str(), what.c_str());
+PictureOutcome Failed(const std::string& file, const std::string& why) {
+  return PictureOutcome{host::ShownText(file) + ": " + why, ""};
 }
 
 void DrawLine(void* context, int y, uint8_t* line) { DrawCanvasLine(*static_cast<const CanvasDrawing*>(context), y, line); }
@@ -52,11 +52,8 @@ DrawingChoices ChooseLook(const PictureRequest& request, const Canvas& canvas, c
   return c;
 }
 
-int WriteCanvasPicture(const PictureRequest& request, const Canvas& canvas) {
-  if (const std::string damage = DamageOf(canvas); !damage.empty()) {
-    Say(request.file, damage);
-    return 1;
-  }
+PictureOutcome WriteCanvasPicture(const PictureRequest& request, const Canvas& canvas) {
+  if (const std::string damage = DamageOf(canvas); !damage.empty()) return Failed(request.file, damage);
   // The record only settles what the options and the file leave open; a pipe cannot be read
   // twice, so its record is not known here.
   SauceLook fromSauce{};
@@ -70,20 +67,21 @@ int WriteCanvasPicture(const PictureRequest& request, const Canvas& canvas) {
   }
   const DrawingChoices choices = ChooseLook(request, canvas, fromSauce);
 
+  PictureOutcome outcome{};
   Glyphs glyphs{&kVgaFont8x16[0][0], 16, 256};
   if (canvas.hasFont) {
     if (ValidFont(canvas.font))
       glyphs = {canvas.font.lines.data(), canvas.font.height, canvas.font.glyphs};
     else
-      Say(request.file, "the file's font is damaged; drawn in the VGA font");
+      outcome.notice = host::ShownText(request.file) + ": the file's font is damaged; drawn in the VGA font";
   }
 
   CanvasDrawing drawing;
   PrepareDrawing(canvas, glyphs, choices, drawing);
   if (static_cast<long>(drawing.width) * drawing.height > kPixelLimit) {
-    Say(request.file, "the picture would be " + std::to_string(drawing.width) + "x" + std::to_string(drawing.height) +
-                          " pixels, more than packshot draws");
-    return 1;
+    outcome.failure = host::ShownText(request.file) + ": the picture would be " + std::to_string(drawing.width) + "x" +
+                      std::to_string(drawing.height) + " pixels, more than packshot draws";
+    return outcome;
   }
   std::string error;
   const bool written =
@@ -91,11 +89,8 @@ int WriteCanvasPicture(const PictureRequest& request, const Canvas& canvas) {
           ? host::WriteRgbPng(request.out, drawing.width, drawing.height, DrawLine, &drawing, error)
           : host::WriteIndexedPng(request.out, drawing.width, drawing.height, drawing.colours.table.data(),
                                   static_cast<int>(drawing.colours.table.size()), DrawLine, &drawing, error);
-  if (!written) {
-    Say(request.out, error);
-    return 1;
-  }
-  return 0;
+  if (!written) outcome.failure = host::ShownText(request.out) + ": " + error;
+  return outcome;
 }
 
 }  // namespace shot

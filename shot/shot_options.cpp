@@ -19,6 +19,8 @@ constexpr const char* kUsage =
     "       packshot [--format NAME] [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice]\n"
     "                [--9px|--8px] --png OUT.png FILE\n"
     "       packshot --sauce FILE\n"
+    "       packshot [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice] [--9px|--8px]\n"
+    "                --png-dir OUT [-j N] [--files-from LIST [--null]] FILE...\n"
     "Shows an ANSI file on a fresh 80x25 PC screen exactly as packview shows it, and prints\n"
     "the rows that scrolled off the top and then the final screen. FILE - reads standard input.\n"
     "A file of the scene's other formats (BIN, XBin, Artworx, iCE Draw, TundraDraw, PCBoard,\n"
@@ -39,6 +41,12 @@ constexpr const char* kUsage =
     "  --ice          in the picture, attribute bit 7 is a bright background, not blinking\n"
     "  --9px          in the picture, cells are 9 pixels wide, as the VGA draws them\n"
     "  --no-ice, --8px  the opposite; without either, the file's SAUCE record decides\n"
+    "  --png-dir OUT  draw every FILE as --png does, into OUT/NAME.png (NAME: the file's name\n"
+    "                 without its folder; a name met again gets NAME~2.png, NAME~3.png...);\n"
+    "                 a file that fails is one line, the others are still drawn, status 1\n"
+    "  -j N, --jobs N  draw N files at once (default: one for each core)\n"
+    "  --files-from LIST  also draw the files named in LIST, one a line (- standard input)\n"
+    "  --null         names in LIST end with a NUL byte (find -print0)\n"
     "  --sauce        print the file's SAUCE record (title, author, flags, comments...)\n"
     "  --format NAME  read FILE as ansi, bin, xb, adf, idf, tnd, pcb or avt; without it the\n"
     "                 SAUCE record, then the file's signature, then its extension decide\n"
@@ -56,12 +64,88 @@ int UsageError(const char* message, std::string_view what) {
 // user who expected it to act learns that it did not.
 int RefuseIdleOptions(const Options& o, bool colourGiven, bool newlineGiven) {
   const bool pictureLook = o.picture.ice != Choice::kFromSauce || o.picture.nineDots != Choice::kFromSauce;
-  if (pictureLook && !o.png) return UsageError("--ice, --no-ice, --9px and --8px go with --png", "");
-  if (colourGiven && (o.dump || o.png || o.sauce)) return UsageError("--color goes with the printed text only", "");
+  if (pictureLook && !o.png && !o.batch)
+    return UsageError("--ice, --no-ice, --9px and --8px go with --png or --png-dir", "");
+  if (colourGiven && (o.dump || o.png || o.sauce || o.batch))
+    return UsageError("--color goes with the printed text only", "");
   if (newlineGiven && (o.raw || o.sauce)) return UsageError("--newline goes with the text rules, not --raw or --sauce", "");
   if (o.sauce && (o.raw || o.closing || o.screenOnly))
     return UsageError("--sauce reads the record only; --raw, --closing and --screen do not go with it", "");
   if (o.sauce && o.formatGiven) return UsageError("--sauce reads the record only; --format does not go with it", "");
+  return -1;
+}
+
+// The value of an option given as "--name VALUE" or "--name=VALUE" (or "-j N" and "-jN");
+// false when it is not this option. `missing` is set when the value is not there.
+bool OptionValue(int argc, char** argv, int& i, std::string_view name, std::string& value, bool& missing) {
+  const std::string_view a = argv[i];
+  const bool shortJoined = name.size() == 2 && a.size() > 2 && StartsWith(a, name);
+  const bool joined = name.size() > 2 && a.size() > name.size() && StartsWith(a, name) && a[name.size()] == '=';
+  if (a != name && !shortJoined && !joined) return false;
+  missing = false;
+  if (shortJoined) {
+    value = std::string(a.substr(2));
+  } else if (joined) {
+    value = std::string(a.substr(name.size() + 1));
+  } else if (i + 1 < argc) {
+    value = argv[++i];
+  } else {
+    missing = true;
+  }
+  return true;
+}
+
+constexpr int kMostJobs = 256;
+
+// --png-dir's own options: the batch's folder, its threads and its list of names. Returns -1
+// when `argv[i]` is none of them (or it was read), else a usage error's status.
+int ParseBatchOption(int argc, char** argv, int& i, Options& o, bool& taken) {
+  std::string value;
+  bool missing = false;
+  taken = true;
+  if (OptionValue(argc, argv, i, "--png-dir", value, missing)) {
+    if (missing || value.empty()) return UsageError("--png-dir needs the folder for the pictures", "");
+    o.pngDir = value;
+    o.batch = true;
+  } else if (OptionValue(argc, argv, i, "-j", value, missing) || OptionValue(argc, argv, i, "--jobs", value, missing)) {
+    if (missing) return UsageError("-j needs the number of files to draw at once", "");
+    int n = value.empty() ? -1 : 0;
+    for (char c : value) {
+      if (c < '0' || c > '9' || n > kMostJobs) {
+        n = -1;
+        break;
+      }
+      n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > kMostJobs)
+      return UsageError("-j takes a number of files at once from 1 to 256, not ", value);
+    o.jobs = n;
+  } else if (OptionValue(argc, argv, i, "--files-from", value, missing)) {
+    if (missing || value.empty()) return UsageError("--files-from needs the list's file name (- standard input)", "");
+    o.filesFrom = value;
+  } else if (std::string_view(argv[i]) == "--null") {
+    o.nullNames = true;
+  } else {
+    taken = false;
+  }
+  return -1;
+}
+
+// A batch draws into a folder from many files, so what names one file or one output is refused.
+int CheckBatch(const Options& o) {
+  if (!o.batch) {
+    if (o.jobs != 0 || !o.filesFrom.empty() || o.nullNames)
+      return UsageError("-j, --files-from and --null go with --png-dir", "");
+    if (o.files.size() > 1) return UsageError("one FILE only (or --png-dir for many); extra: ", o.files[1]);
+    return -1;
+  }
+  if (o.dump || o.png || o.sauce) return UsageError("--png-dir does not go with --dump, --png or --sauce", "");
+  if (o.nullNames && o.filesFrom.empty()) return UsageError("--null goes with --files-from", "");
+  if (o.files.empty() && o.filesFrom.empty()) return UsageError("no FILE given", "");
+  for (const std::string& file : o.files)
+    if (file == "-")
+      return UsageError("- has no name for its picture in a batch; --files-from - reads names from standard input",
+                        "");
   return -1;
 }
 
@@ -128,15 +212,19 @@ int ParseOptions(int argc, char** argv, Options& o) {
       }
       newlineGiven = true;
     } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      return UsageError("unknown option ", a);
-    } else if (o.haveFile) {
-      return UsageError("one FILE only; extra: ", a);
+      bool taken = false;
+      if (const int status = ParseBatchOption(argc, argv, i, o, taken); status >= 0) return status;
+      if (!taken) return UsageError("unknown option ", a);
     } else {
-      o.file = std::string(a);
-      o.haveFile = true;
+      o.files.emplace_back(a);
     }
   }
-  if (!o.haveFile) return UsageError("no FILE given", "");
+  if (const int status = CheckBatch(o); status >= 0) return status;
+  if (!o.batch) {
+    if (o.files.empty()) return UsageError("no FILE given", "");
+    o.file = o.files.front();
+    o.haveFile = true;
+  }
   if (o.dump + o.png + o.sauce > 1) return UsageError("choose one of --dump, --png and --sauce", "");
   if (o.colour.empty()) o.colour = "auto";
   o.picture.file = o.file;

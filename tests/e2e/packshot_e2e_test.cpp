@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tmux_session.h"
 #include "unit/shot/format_writer.h"
@@ -75,6 +76,28 @@ TEST_F(PackshotTerminal, AWideXBinInItsOwnColours) {
   const std::string coloured = t.ScreenColours();
   EXPECT_NE(coloured.find("38;2;" + rgb(1)), std::string::npos) << coloured;
   EXPECT_NE(coloured.find("48;2;" + rgb(0)), std::string::npos) << coloured;
+}
+
+TEST_F(PackshotTerminal, ABatchShowsItsProgressOnOneLineBesideTheFailures) {
+  std::string files;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".ans";
+    std::ofstream(dir_ / name, std::ios::binary) << "\x1b[1;3" << i % 8 << "mfile " << i << "\r\n";
+    files += " " + name + (i == 20 ? " missing.ans" : "");
+  }
+  TmuxSession t(80, 25, dir_.string());
+  t.Type("clear; " + kPackshot + " -j 2 --png-dir out" + files + "; echo EX''IT=$?");
+  ASSERT_TRUE(t.WaitForText("EXIT=")) << t.Screen();
+  const std::vector<std::string> rows = t.Rows();
+  // The failure on a line of its own, the progress line redrawn in place and left at its end.
+  std::vector<std::string> shown;
+  for (const std::string& row : rows)
+    if (row.rfind("packshot: ", 0) == 0) shown.push_back(row);
+  ASSERT_EQ(shown.size(), 2u) << t.Screen();
+  EXPECT_EQ(shown[0], "packshot: missing.ans: no such file");
+  EXPECT_EQ(shown[1].rfind("packshot: [####################] 100% 41/41, 1 failed, ", 0), 0u) << shown[1];
+  EXPECT_NE(t.Screen().find("EXIT=1"), std::string::npos) << t.Screen();
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator{}), 40);
 }
 
 }  // namespace

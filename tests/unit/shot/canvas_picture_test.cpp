@@ -76,14 +76,16 @@ Canvas PatternCanvas(int columns, int rows) {
 
 class CanvasPicture : public ::testing::Test {
  protected:
-  // Writes the canvas with these options; the status, and the picture decoded.
+  // Writes the canvas with these options; the status, and the picture decoded. What it said
+  // is left in outcome_.
   int Write(const Canvas& c, Choice ice, Choice nine, Image& image) {
     PictureRequest request{};
     request.out = dir_ / "out.png";
     request.file = dir_ / "none";
     request.ice = ice;
     request.nineDots = nine;
-    const int status = WriteCanvasPicture(request, c);
+    outcome_ = WriteCanvasPicture(request, c);
+    const int status = outcome_.failure.empty() ? 0 : 1;
     if (status == 0) {
       EXPECT_TRUE(shot_test::ReadPng(request.out, image));
     }
@@ -95,6 +97,7 @@ class CanvasPicture : public ::testing::Test {
     return {static_cast<uint8_t>(png.at(24)), static_cast<uint8_t>(png.at(25))};
   }
   support::ScratchDir dir_;
+  PictureOutcome outcome_;
 };
 
 TEST_F(CanvasPicture, AnyWidthInTheVgaFontAndColoursInEveryLook) {
@@ -178,17 +181,15 @@ TEST_F(CanvasPicture, ADamagedCanvasIsRefusedAndADamagedFontFallsBack) {
   Canvas tooWide = PatternCanvas(1, 1);
   tooWide.columns = kCanvasColumnLimit + 1;
   for (const Canvas* c : {&shortCells, &tooWide}) {
-    testing::internal::CaptureStderr();
     EXPECT_EQ(Write(*c, Choice::kOff, Choice::kOff, image), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("packshot: "), std::string::npos);
+    EXPECT_NE(outcome_.failure.find("none: the drawing"), std::string::npos) << outcome_.failure;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out.png"));
   }
   Canvas badFont = PatternCanvas(10, 3);
   badFont.hasFont = true;
   badFont.font = {16, 256, std::vector<uint8_t>(100)};
-  testing::internal::CaptureStderr();
   ASSERT_EQ(Write(badFont, Choice::kOff, Choice::kOff, image), 0);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("font"), std::string::npos);
+  EXPECT_NE(outcome_.notice.find("font"), std::string::npos) << outcome_.notice;
   EXPECT_EQ(Compare(image, badFont, VgaLines(), 16, 256, false, false), "");
 }
 

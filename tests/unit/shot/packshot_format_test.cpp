@@ -127,6 +127,15 @@ TEST_F(PackshotFormatTest, EachFormatIsPrintedAndDumped) {
       EXPECT_NE(sgr.find("38;2;" + Rgb(pixel(1, 0)) + ";"), std::string::npos) << f.name;
     }
   }
+  // A batch reads every format too, and draws each file as the single picture does.
+  std::string all;
+  for (const auto& f : kFiles) all += " '" + (dir_ / f.name).string() + "'";
+  const Result batch = Shell(Cmd("-j 2 --png-dir '" + (dir_ / "batch").string() + "'" + all + " 2>&1"));
+  EXPECT_EQ(batch.status, 0) << batch.out;
+  for (const auto& f : kFiles) {
+    const std::string name = std::string(f.name) + ".png";
+    EXPECT_EQ(ReadAll(dir_ / "batch" / name), ReadAll(dir_ / name)) << name;
+  }
 }
 
 TEST_F(PackshotFormatTest, FormatOptionAndStreams) {
