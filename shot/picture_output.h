@@ -15,6 +15,9 @@ struct PictureRequest {
   std::string out;   // the PNG's name; "-" standard output
   std::string file;  // the art, for its SAUCE record; "-" standard input
   Choice ice, nineDots;
+  std::string font;  // --font: a carried font's name; "" leaves it to the file
+  int scale;         // whole pixels a pixel, 1 (or 0) to kScaleLimit
+  bool dosAspect;    // the 4:3 stretch of the DOS screen
 };
 
 // Writes the picture of `rows` (what scrolled off) followed by the final screen's rows: all 25
