@@ -47,8 +47,9 @@ mkdir -p "$work/art" "$work/packshot" "$work/ansilove"
 "$bin/make_art" --pieces "$work/art" 40
 pieces=("$work"/art/*.ans)
 
-packshot_one() { "$bin/packshot" --png "$work/packshot/$(basename "$1" .ans).png" "$1"; }
-ansilove_one() { ansilove -q -o "$work/ansilove/$(basename "$1" .ans).png" "$1" > /dev/null; }
+# The picture's name without a process of its own, so the loop costs the same for both.
+packshot_one() { local name=${1##*/}; "$bin/packshot" --png "$work/packshot/${name%.ans}.png" "$1"; }
+ansilove_one() { local name=${1##*/}; ansilove -q -o "$work/ansilove/${name%.ans}.png" "$1" > /dev/null; }
 
 # Processor time (user and system, in ms) of converting every piece, the best of three rounds:
 # steadier than the clock on a shared machine.

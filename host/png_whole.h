@@ -15,10 +15,12 @@ namespace host {
 // Raw pixel bytes up to this are deflated whole (a 10000-row text picture at 4 bits is ~58 MB).
 constexpr size_t kWholePngLimit = size_t{96} << 20;
 
-// The deflate level, chosen by measurement on 40 generated pieces (bench/time_picture.sh):
-// levels 1, 4, 6, 7, 8 and 9 gave 1.58, 1.25, 1.07, 1.04, 1.01 and 0.95 times the bytes of zlib's
-// default through libpng, in 0.47, 0.55, 0.67, 0.62, 1.31 and 1.36 times its processor time.
-// 7 is the smallest that stays well below zlib's time.
+// The deflate level, chosen by measurement on 10 generated pieces (6.7 MB of pixels, one
+// process): zlib's level 6, which libpng used, made 196,039 bytes in 44.6 ms; libdeflate's 6,
+// 7, 8, 9 and 12 made 210,023 / 203,358 / 198,840 / 186,790 / 169,589 bytes in 23.2 / 32.9 /
+// 74.6 / 112.9 / 2,577 ms. 7 is the smallest still faster than zlib's 6. Filters other than
+// "none" (Sub, Up, or for each line the one of the three with the smallest sum of absolute
+// differences) made every level larger.
 constexpr int kWholePngLevel = 7;
 
 struct PngPicture {

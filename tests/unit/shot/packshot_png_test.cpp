@@ -232,11 +232,14 @@ TEST_F(PackshotPng, TheSauceFontNamePicksTheFontAndTheOptionBeatsIt) {
 }
 
 TEST_F(PackshotPng, UsageErrors) {
+  // Options that would do nothing in the chosen mode are refused, not ignored.
   for (const char* args : {"--png", "--png= x.ans", "--png a.png --dump x.ans", "--sauce --dump x.ans",
-                           "--png a.png --sauce x.ans", "--png a.png --font", "--png a.png --font= x.ans",
-                           "--png a.png --scale 0 x.ans", "--png a.png --scale=9 x.ans", "--png a.png --scale 2x x.ans",
-                           "--png a.png --scale x.ans", "--font 'IBM VGA' x.ans", "--scale 2 x.ans",
-                           "--dos-aspect x.ans"}) {
+                           "--png a.png --sauce x.ans", "--ice x.ans", "--9px --dump x.ans", "--no-ice --sauce x.ans",
+                           "--8px x.ans", "--color=always --png a.png x.ans", "--color=never --dump x.ans",
+                           "--sauce --raw x.ans", "--sauce --closing x.ans", "--sauce --screen x.ans",
+                           "--png a.png --font", "--png a.png --font= x.ans", "--png a.png --scale 0 x.ans",
+                           "--png a.png --scale=9 x.ans", "--png a.png --scale 2x x.ans", "--png a.png --scale x.ans",
+                           "--font 'IBM VGA' x.ans", "--scale 2 x.ans", "--dos-aspect x.ans"}) {
     const Result r = Shell(Cmd(std::string(args) + " 2>&1"));
     EXPECT_EQ(r.status, 2) << args << ": " << r.out;
   }
