@@ -15,13 +15,15 @@ namespace shot {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: packshot [--raw|--newline=RULE] [--closing] [--screen] [--dump] [--color[=WHEN]]\n"
-    "                FILE\n"
-    "       packshot [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice] [--9px|--8px]\n"
-    "                [--font NAME] [--scale N] [--dos-aspect] --png OUT.png FILE\n"
+    "Usage: packshot [--format NAME] [--raw|--newline=RULE] [--closing] [--screen] [--dump]\n"
+    "                [--color[=WHEN]] FILE\n"
+    "       packshot [--format NAME] [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice]\n"
+    "                [--9px|--8px] [--font NAME] [--scale N] [--dos-aspect] --png OUT.png FILE\n"
     "       packshot --sauce FILE\n"
     "Shows an ANSI file on a fresh 80x25 PC screen exactly as packview shows it, and prints\n"
     "the rows that scrolled off the top and then the final screen. FILE - reads standard input.\n"
+    "A file of the scene's other formats (BIN, XBin, Artworx, iCE Draw, TundraDraw, PCBoard,\n"
+    "Avatar) is read whole and printed row by row at its own width, or drawn, or dumped.\n"
     "\n"
     "  --raw          every byte goes to the ANSI device as it is (no text-line handling)\n"
     "  --newline=RULE what ends a line: auto (default) as packview does, LF in a file with no\n"
@@ -46,6 +48,8 @@ constexpr const char* kUsage =
     "  --scale N      every pixel of the picture N x N pixels (1-8), for dense screens\n"
     "  --dos-aspect   stretch the picture's height to the 4:3 screen of the DOS PC\n"
     "  --sauce        print the file's SAUCE record (title, author, flags, comments...)\n"
+    "  --format NAME  read FILE as ansi, bin, xb, adf, idf, tnd, pcb or avt; without it the\n"
+    "                 SAUCE record, then the file's signature, then its extension decide\n"
     "  --help         this text\n"
     "  --version      the version\n";
 
@@ -67,6 +71,7 @@ int RefuseIdleOptions(const Options& o, bool colourGiven, bool newlineGiven) {
   if (newlineGiven && (o.raw || o.sauce)) return UsageError("--newline goes with the text rules, not --raw or --sauce", "");
   if (o.sauce && (o.raw || o.closing || o.screenOnly))
     return UsageError("--sauce reads the record only; --raw, --closing and --screen do not go with it", "");
+  if (o.sauce && o.formatGiven) return UsageError("--sauce reads the record only; --format does not go with it", "");
   return -1;
 }
 
@@ -115,6 +120,12 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.picture.scale = n[0] - '0';
     } else if (!optionsEnd && a == "--dos-aspect") {
       o.picture.dosAspect = true;
+    } else if (!optionsEnd && (a == "--format" || StartsWith(a, "--format="))) {
+      if (a == "--format" && i + 1 == argc) return UsageError("--format needs a format's name", "");
+      const std::string_view name = a == "--format" ? std::string_view(argv[++i]) : a.substr(9);
+      if (!FormatByName(name, o.format))
+        return UsageError("--format takes ansi, bin, xb, adf, idf, tnd, pcb or avt, not ", name);
+      o.formatGiven = true;
     } else if (!optionsEnd && a == "--sauce") {
       o.sauce = true;
     } else if (!optionsEnd && (a == "--color" || a == "--colour")) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/text_file.h"
+#include "shot/format.h"
 #include "shot/picture_output.h"
 
 namespace shot {
@@ -15,6 +16,8 @@ struct Options {
   kit::LineEnds lineEnds;  // --newline: the PC's CR (pc), LF (unix), or per file (auto, the default)
   std::string file;
   bool haveFile;
+  bool formatGiven;  // --format names the file's format; else it is detected
+  Format format;
 };
 
 // Reads the arguments into `o`. Returns -1 when the run should go on; otherwise the status to

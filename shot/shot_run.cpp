@@ -6,6 +6,8 @@
 #include <string>
 
 #include "ansi/ansi_device.h"
+#include "host/file_start.h"
+#include "host/file_tail.h"
 #include "host/headless_host.h"
 #include "host/shown_text.h"
 #include "host/standard_output.h"
@@ -15,6 +17,9 @@
 #include "pc/file_handle.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
+#include "shot/canvas_picture.h"
+#include "shot/canvas_text.h"
+#include "shot/format.h"
 #include "shot/shot_output.h"
 #include "viewer/file_display.h"
 
@@ -80,6 +85,63 @@ uint16_t ShowOpenFile(pc::Machine& m, kit::Console& con, ansi::AnsiDevice& devic
   }
 }
 
+// The file's format as --format names it or as the file shows it. Only a file that can be read
+// twice is looked at (its record and its first bytes); a pipe or standard input is known by
+// --format alone, or by the extension of a FIFO's name. A file that cannot be read is left to
+// the ANSI path, which says why.
+Format FormatOf(const Options& o) {
+  if (o.formatGiven) return o.format;
+  std::string tail, start, error;
+  bool seekable = false, more = false;
+  Sauce sauce{};
+  if (host::ReadFileTail(o.file, kSauceTailBytes, false, tail, seekable, error) && seekable) sauce = FindSauce(tail);
+  if (seekable && !host::ReadFileStart(o.file, kSignatureBytes, false, start, more, seekable, error)) start.clear();
+  return DetectFormat(start, sauce, o.file == "-" ? std::string_view() : std::string_view(o.file));
+}
+
+void FlushText(std::string& text) {
+  host::WriteStandardOutput(text);
+  text.clear();
+}
+
+// A file of another format: read whole into a drawing, then printed, dumped or drawn.
+int ShowCanvasFile(const Options& o, Format format) {
+  const std::string shownName = host::ShownText(o.file);
+  if (o.raw || o.closing || o.screenOnly || o.lineEnds != kit::LineEnds::Auto) {
+    Say(shownName + ": " + FormatTitle(format) +
+        " is read as a drawing, not shown on the PC's screen; --raw, --newline, --closing and --screen are for ANSI");
+    return 2;
+  }
+  std::string bytes, error;
+  bool more = false, seekable = false;
+  if (!host::ReadFileStart(o.file, kFormatFileLimit, true, bytes, more, seekable, error)) {
+    Say(shownName + ": " + error);
+    return 1;
+  }
+  if (more) {
+    Say(shownName + ": larger than " + std::to_string(kFormatFileLimit >> 20) + " MiB; packshot reads " +
+        FormatTitle(format) + " files up to that size");
+    return 1;
+  }
+  auto canvas = std::make_unique<Canvas>();
+  if (!ReadCanvas(format, bytes, *canvas, error)) {
+    Say(shownName + ": " + error);
+    return 1;
+  }
+  bytes.clear();
+  bytes.shrink_to_fit();
+  if (o.png) return WriteCanvasPicture(o.picture, *canvas);
+  if (o.dump) {
+    // The cells as they stand: a binary text file of the drawing's width.
+    host::WriteStandardOutput(std::string_view(reinterpret_cast<const char*>(canvas->cells.data()), canvas->cells.size()));
+    return 0;
+  }
+  const Transcript t = TranscriptFor(o.colour);
+  std::string text;
+  AppendCanvasText(*canvas, t.colour, t.depth, text, FlushText);
+  return 0;
+}
+
 }  // namespace
 
 int RunPackshot(const Options& o) {
@@ -89,6 +151,7 @@ int RunPackshot(const Options& o) {
     Say("will not write the binary dump to a terminal; redirect it");
     return 1;
   }
+  if (const Format format = FormatOf(o); format != Format::kAnsi) return ShowCanvasFile(o, format);
   const std::string shownName = host::ShownText(o.file);
   Transcript transcript{};
   if (!o.dump && !o.png) transcript = TranscriptFor(o.colour);

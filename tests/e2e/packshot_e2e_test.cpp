@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tmux_session.h"
+#include "unit/shot/format_writer.h"
 
 namespace {
 
@@ -51,6 +52,29 @@ TEST_F(PackshotTerminal, NoColourForADumbTerminal) {
   t.Type("clear; " + kPackshot + " art.ans; echo SECOND=$?");
   ASSERT_TRUE(t.WaitForText("SECOND=0")) << t.Screen();
   EXPECT_NE(t.ScreenColours().find("\x1b["), std::string::npos) << "colour where the terminal takes it";
+}
+
+// An XBin wider than the terminal, with its own palette: each row is one line that the
+// terminal wraps, in the file's colours exactly (tmux takes 24-bit colour).
+TEST_F(PackshotTerminal, AWideXBinInItsOwnColours) {
+  format_test::Drawing d = format_test::Pattern(100, 2);
+  d.dac = format_test::Dac();
+  std::ofstream(dir_ / "wide.xb", std::ios::binary) << format_test::WriteXBin(d, true);
+  TmuxSession t(80, 25, dir_.string());
+  t.Type("clear; " + kPackshot + " wide.xb; echo EX''IT=$?");
+  ASSERT_TRUE(t.WaitForText("EXIT=0")) << t.Screen();
+  const std::string screen = t.Screen();
+  std::string first, second;
+  for (int i = 0; i < 100; ++i) (i < 80 ? first : second) += d.cells[i * 2u];
+  EXPECT_NE(screen.find(first + "\n" + second + "\n"), std::string::npos) << screen;
+  // Cell 0: attribute 01h, the file's colour 1 on its colour 0.
+  auto rgb = [&](int i) {
+    auto eight = [](int v) { return std::to_string(v << 2 | v >> 4); };
+    return eight(d.dac[i * 3]) + ";" + eight(d.dac[i * 3 + 1]) + ";" + eight(d.dac[i * 3 + 2]);
+  };
+  const std::string coloured = t.ScreenColours();
+  EXPECT_NE(coloured.find("38;2;" + rgb(1)), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("48;2;" + rgb(0)), std::string::npos) << coloured;
 }
 
 }  // namespace
