@@ -139,6 +139,22 @@ TEST_F(PackshotPng, ABlankFileGivesTheBlankScreen) {
   EXPECT_EQ(std::count(picture.rgb.begin(), picture.rgb.end(), 0), static_cast<long>(picture.rgb.size()));
 }
 
+TEST_F(PackshotPng, ScaleAndDosAspectSizeThePicture) {
+  const std::string empty = File("EMPTY.ANS", ""), png = Out("big.png");
+  struct Case {
+    const char* options;
+    int width, height;
+  } cases[] = {{"--scale 2", 1280, 800}, {"--dos-aspect", 640, 480}, {"--scale=3 --9px --dos-aspect", 2160, 1620},
+               {"--font 'IBM EGA' --dos-aspect", 640, 480}, {"--font 'IBM VGA50' --scale 2", 1280, 400}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Shell(Cmd(std::string(c.options) + " --png " + Quote(png) + " " + Quote(empty))).status, 0) << c.options;
+    Image picture{};
+    ASSERT_TRUE(ReadPng(png, picture));
+    EXPECT_EQ(picture.width, c.width) << c.options;
+    EXPECT_EQ(picture.height, c.height) << c.options;
+  }
+}
+
 TEST_F(PackshotPng, AHugeFileIsRefusedInOneLineAndEarly) {
   const std::string png = Out("huge.png");
   // 100 MB of short lines; the run must stop at the limit, not read them all.
