@@ -1,5 +1,7 @@
 #include "host/png_file.h"
 
+#include "host/png_whole.h"
+
 #include <png.h>
 #include <zlib.h>
 #include <sys/stat.h>
@@ -36,7 +38,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // Only plain data lives in this frame, so libpng's longjmp out of a failed write skips nothing
 // that needs destroying.
-bool EncodePng(PngJob& job) {
+bool StreamPng(PngJob& job) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -79,6 +81,16 @@ mode_t CurrentUmask() {
   const mode_t mask = umask(0);
   umask(mask);
   return mask;
+}
+
+// A picture that fits in memory is deflated whole: smaller and faster; a larger one is streamed.
+bool EncodePng(PngJob& job) {
+  const PngPicture picture{job.width, job.height, job.palette, job.colours, job.source, job.context};
+  if (RawPngBytes(picture) > kWholePngLimit) return StreamPng(job);
+  std::string why;
+  if (WriteWholePng(job.file, picture, kWholePngLevel, why)) return true;
+  std::snprintf(job.message, sizeof job.message, "%s", why.c_str());
+  return false;
 }
 
 bool Fail(std::string& error, const std::string& why) {

@@ -6,6 +6,7 @@
 #include "host/file_tail.h"
 #include "host/png_file.h"
 #include "host/shown_text.h"
+#include "shot/carried_fonts.h"
 #include "shot/picture_rows.h"
 #include "shot/sauce.h"
 #include "shot/vga_font.h"
@@ -40,6 +41,31 @@ PictureOutcome Failed(const std::string& file, const std::string& why) {
   return PictureOutcome{host::ShownText(file) + ": " + why, ""};
 }
 
+// The glyphs: the --font option's, else the file's own font, else the font the file or its
+// record names, else the VGA's. A name with no font here is drawn in the VGA font, with a word.
+Glyphs ChooseGlyphs(const PictureRequest& request, const Canvas& canvas, const SauceLook& sauce, CanvasFont& carried,
+                    bool& ega, std::string& notice) {
+  const Glyphs vga{&kVgaFont8x16[0][0], 16, 256};
+  ega = false;
+  std::string name = request.font;
+  if (name.empty() && canvas.hasFont) {
+    if (ValidFont(canvas.font)) {
+      ega = canvas.font.height == 14;
+      return {canvas.font.lines.data(), canvas.font.height, canvas.font.glyphs};
+    }
+    notice = host::ShownText(request.file) + ": the file's font is damaged; drawn in " + kDefaultFontName;
+    return vga;
+  }
+  if (name.empty()) name = !canvas.fontName.empty() ? canvas.fontName : sauce.fontName;
+  if (name.empty()) return vga;
+  if (!CarriedFontNamed(name, carried, ega)) {
+    notice = host::ShownText(request.file) + ": no font \"" + host::ShownText(name) + "\" here; drawn in " +
+             kDefaultFontName;
+    return vga;
+  }
+  return {carried.lines.data(), carried.height, carried.glyphs};
+}
+
 void DrawLine(void* context, int y, uint8_t* line) { DrawCanvasLine(*static_cast<const CanvasDrawing*>(context), y, line); }
 
 }  // namespace
@@ -48,7 +74,8 @@ DrawingChoices ChooseLook(const PictureRequest& request, const Canvas& canvas, c
   DrawingChoices c{};
   c.ice = Decide(request.ice, canvas.ice, sauce.known && sauce.ice);
   c.nineDots = Decide(request.nineDots, canvas.nineDots, sauce.known && sauce.nineDots);
-  c.scale = 1;
+  c.scale = request.scale < 1 ? 1 : request.scale;
+  c.dosAspect = request.dosAspect;
   return c;
 }
 
@@ -58,23 +85,18 @@ PictureOutcome WriteCanvasPicture(const PictureRequest& request, const Canvas& c
   // twice, so its record is not known here.
   SauceLook fromSauce{};
   const bool open = (request.ice == Choice::kFromSauce && canvas.ice == Said::kNothing) ||
-                    (request.nineDots == Choice::kFromSauce && canvas.nineDots == Said::kNothing);
+                    (request.nineDots == Choice::kFromSauce && canvas.nineDots == Said::kNothing) ||
+                    (request.font.empty() && !canvas.hasFont && canvas.fontName.empty());
   if (open) {
     std::string tail, error;
     bool seekable = false;
     if (host::ReadFileTail(request.file, kSauceTailBytes, false, tail, seekable, error))
       fromSauce = SauceLookOf(FindSauce(tail));
   }
-  const DrawingChoices choices = ChooseLook(request, canvas, fromSauce);
-
+  DrawingChoices choices = ChooseLook(request, canvas, fromSauce);
   PictureOutcome outcome{};
-  Glyphs glyphs{&kVgaFont8x16[0][0], 16, 256};
-  if (canvas.hasFont) {
-    if (ValidFont(canvas.font))
-      glyphs = {canvas.font.lines.data(), canvas.font.height, canvas.font.glyphs};
-    else
-      outcome.notice = host::ShownText(request.file) + ": the file's font is damaged; drawn in the VGA font";
-  }
+  CanvasFont carried{};
+  const Glyphs glyphs = ChooseGlyphs(request, canvas, fromSauce, carried, choices.egaLines, outcome.notice);
 
   CanvasDrawing drawing;
   PrepareDrawing(canvas, glyphs, choices, drawing);

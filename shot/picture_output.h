@@ -16,6 +16,9 @@ struct PictureRequest {
   std::string out;   // the PNG's name; "-" standard output
   std::string file;  // the art, for its SAUCE record; "-" standard input
   Choice ice, nineDots;
+  std::string font;  // --font: a carried font's name; "" leaves it to the file
+  int scale;         // whole pixels a pixel, 1 (or 0) to kScaleLimit
+  bool dosAspect;    // the 4:3 stretch of the DOS screen
 };
 
 // What became of a picture: `failure` is "" when it was written, else the one line (without the

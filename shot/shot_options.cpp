@@ -5,6 +5,7 @@
 
 #include "host/shown_text.h"
 #include "host/standard_output.h"
+#include "shot/canvas_drawing.h"
 
 #ifndef PACK_VERSION
 #define PACK_VERSION "0"
@@ -17,10 +18,11 @@ constexpr const char* kUsage =
     "Usage: packshot [--format NAME] [--raw|--newline=RULE] [--closing] [--screen] [--dump]\n"
     "                [--color[=WHEN]] FILE\n"
     "       packshot [--format NAME] [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice]\n"
-    "                [--9px|--8px] --png OUT.png FILE\n"
+    "                [--9px|--8px] [--font NAME] [--scale N] [--dos-aspect] --png OUT.png FILE\n"
     "       packshot --sauce FILE\n"
-    "       packshot [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice] [--9px|--8px]\n"
-    "                --png-dir OUT [-j N] [--files-from LIST [--null]] FILE...\n"
+    "       packshot [--format NAME] [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice]\n"
+    "                [--9px|--8px] [--font NAME] [--scale N] [--dos-aspect] --png-dir OUT [-j N]\n"
+    "                [--files-from LIST [--null]] FILE...\n"
     "Shows an ANSI file on a fresh 80x25 PC screen exactly as packview shows it, and prints\n"
     "the rows that scrolled off the top and then the final screen. FILE - reads standard input.\n"
     "A file of the scene's other formats (BIN, XBin, Artworx, iCE Draw, TundraDraw, PCBoard,\n"
@@ -36,11 +38,18 @@ constexpr const char* kUsage =
     "                 column and row (1-based) and the current attribute: 4003 bytes\n"
     "                 (not to a terminal)\n"
     "  --color=WHEN   auto (default), always or never; NO_COLOR turns auto off\n"
-    "  --png OUT.png  draw the rows it would print into a PNG picture instead (VGA font, 8x16\n"
-    "                 cells; at most 10000 rows, a longer file is refused); --png=OUT.png too\n"
+    "  --png OUT.png  draw the rows it would print into a PNG picture instead (the font the\n"
+    "                 SAUCE record names, else the VGA's 8x16; at most 10000 rows, a longer\n"
+    "                 file is refused); --png=OUT.png too\n"
     "  --ice          in the picture, attribute bit 7 is a bright background, not blinking\n"
     "  --9px          in the picture, cells are 9 pixels wide, as the VGA draws them\n"
     "  --no-ice, --8px  the opposite; without either, the file's SAUCE record decides\n"
+    "  --font NAME    in the picture, this font, not the one the SAUCE record names: IBM VGA\n"
+    "                 (8x16, the default), IBM VGA50 (8x8), IBM EGA (8x14), IBM EGA43 (8x8),\n"
+    "                 each also for code page 437, 850, 857, 865 or 866 (\"IBM EGA 850\"); any\n"
+    "                 other name draws in IBM VGA, with a warning\n"
+    "  --scale N      every pixel of the picture N x N pixels (1-8), for dense screens\n"
+    "  --dos-aspect   stretch the picture's height to the 4:3 screen of the DOS PC\n"
     "  --png-dir OUT  draw every FILE as --png does, into OUT/NAME.png (NAME: the file's name\n"
     "                 without its folder; a name met again gets NAME~2.png, NAME~3.png...);\n"
     "                 a file that fails is one line, the others are still drawn, status 1\n"
@@ -63,9 +72,10 @@ int UsageError(const char* message, std::string_view what) {
 // An option that does nothing in the chosen mode is refused rather than silently ignored, so a
 // user who expected it to act learns that it did not.
 int RefuseIdleOptions(const Options& o, bool colourGiven, bool newlineGiven) {
-  const bool pictureLook = o.picture.ice != Choice::kFromSauce || o.picture.nineDots != Choice::kFromSauce;
+  const bool pictureLook = o.picture.ice != Choice::kFromSauce || o.picture.nineDots != Choice::kFromSauce ||
+                           !o.picture.font.empty() || o.picture.scale != 0 || o.picture.dosAspect;
   if (pictureLook && !o.png && !o.batch)
-    return UsageError("--ice, --no-ice, --9px and --8px go with --png or --png-dir", "");
+    return UsageError("--ice, --no-ice, --9px, --8px, --font, --scale and --dos-aspect go with --png or --png-dir", "");
   if (colourGiven && (o.dump || o.png || o.sauce || o.batch))
     return UsageError("--color goes with the printed text only", "");
   if (newlineGiven && (o.raw || o.sauce)) return UsageError("--newline goes with the text rules, not --raw or --sauce", "");
@@ -183,6 +193,17 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.picture.ice = a == "--ice" ? Choice::kOn : Choice::kOff;
     } else if (!optionsEnd && (a == "--9px" || a == "--8px")) {
       o.picture.nineDots = a == "--9px" ? Choice::kOn : Choice::kOff;
+    } else if (!optionsEnd && (a == "--font" || StartsWith(a, "--font="))) {
+      if (a == "--font" && i + 1 == argc) return UsageError("--font needs a font's name", "");
+      o.picture.font = a == "--font" ? std::string(argv[++i]) : std::string(a.substr(7));
+      if (o.picture.font.find_first_not_of(' ') == std::string::npos) return UsageError("--font needs a font's name", "");
+    } else if (!optionsEnd && (a == "--scale" || StartsWith(a, "--scale="))) {
+      if (a == "--scale" && i + 1 == argc) return UsageError("--scale needs a number, 1 to 8", "");
+      const std::string_view n = a == "--scale" ? std::string_view(argv[++i]) : a.substr(8);
+      if (n.size() != 1 || n[0] < '1' || n[0] > '0' + kScaleLimit) return UsageError("--scale takes 1 to 8, not ", n);
+      o.picture.scale = n[0] - '0';
+    } else if (!optionsEnd && a == "--dos-aspect") {
+      o.picture.dosAspect = true;
     } else if (!optionsEnd && (a == "--format" || StartsWith(a, "--format="))) {
       if (a == "--format" && i + 1 == argc) return UsageError("--format needs a format's name", "");
       const std::string_view name = a == "--format" ? std::string_view(argv[++i]) : a.substr(9);
