@@ -80,6 +80,24 @@ TEST(ShowFile, AFileIsOpenedFromTheListedFolderByItsWholeName) {
             std::string("H\x0F" "E\x0F" "L\x0F" "L\x0F" "O\x0F", 10));
 }
 
+// Every listed entry opens: the longest name an entry holds whole is shown.
+TEST(ShowFile, TheLongestListedNameOpens) {
+  InScratchFolder dir;
+  const std::string name = std::string(250, 'n') + ".ans";  // 254 bytes: the entry's room
+  dir.File(name, "LONG");
+  dir.File("short.ans", "S");
+  Viewer t;
+  t.host.Type("\r");
+  ASSERT_TRUE(viewer::BuildFileList(*t.v));
+  ASSERT_EQ(viewer::EntryAt(t.s().list, 1), " " + name);
+  t.host.recordFrames = true;
+  t.host.KeyAt(1'000'000, 'q');
+  viewer::ShowFile(*t.v);
+  ASSERT_FALSE(t.host.frames.empty());
+  EXPECT_EQ(t.host.frames.back()[0], 'L');
+  EXPECT_EQ(t.host.frames.back()[6], 'G');
+}
+
 TEST(ShowFile, ANameHoldingABackslashIsOneNameNotAFolder) {
   InScratchFolder dir;
   dir.Folder("ART");
