@@ -110,6 +110,33 @@ TEST(Terminal, LastPageInANarrowTerminalIsCutToItsWidth) {
   }
 }
 
+// The command line is answered before any look at the terminal: --help and --version print and
+// end with 0, anything else is refused in one line with 2, and nothing starts full-screen.
+TEST(Terminal, EveryProgramAnswersHelpAndVersionAndRefusesOtherArguments) {
+  for (const std::string name : {"packview", "packapp", "packinfo"}) {
+    const std::string program = std::string(PACK_BIN_DIR) + "/" + name;
+    int status = -1;
+    const std::string help = e2e::Run(program + " --help </dev/null 2>&1", &status);
+    EXPECT_EQ(status, 0) << name;
+    EXPECT_EQ(help.rfind("Usage: " + name + "\n", 0), 0u) << help;
+    EXPECT_NE(help.find("--version"), std::string::npos) << help;
+    const std::string version = e2e::Run(program + " --version </dev/null 2>&1", &status);
+    EXPECT_EQ(status, 0) << name;
+    EXPECT_EQ(version.rfind(name + " ", 0), 0u) << version;
+    EXPECT_EQ(Count(version, "\n"), 1u) << version;
+    for (const char* other : {"x", "-h", "--", "--help=1", "'--help x'"}) {
+      const std::string out = e2e::Run(program + " " + other + " </dev/null 2>/dev/null", &status);
+      EXPECT_EQ(status, 2) << name << " " << other;
+      EXPECT_TRUE(out.empty()) << out;
+      const std::string err = e2e::Run(program + " " + other + " </dev/null 2>&1 >/dev/null", &status);
+      EXPECT_EQ(Count(err, "\n"), 1u) << name << " " << other << ": " << err;
+    }
+    // Any other argument beside --help is refused too.
+    e2e::Run(program + " --help x </dev/null >/dev/null 2>&1", &status);
+    EXPECT_EQ(status, 2) << name;
+  }
+}
+
 struct DumbCase {
   const char* name;
   const char* prefix;

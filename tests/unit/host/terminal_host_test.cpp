@@ -451,7 +451,7 @@ RunResult RunInChild(const std::function<void(pc::Machine&)>& program) {
     dup2(slave, STDOUT_FILENO);
     dup2(errFd, STDERR_FILENO);
     setenv("TERM", "xterm", 1);
-    _exit(host::RunOnTerminal(host::RunOptions{"/usr/bin/pack\x1btest"}, program));
+    _exit(host::RunOnTerminal(host::RunOptions{"/usr/bin/pack\x1btest", "", {}}, program));
   }
   int status = 0;
   waitpid(pid, &status, 0);
