@@ -32,6 +32,7 @@ constexpr int kIdlePollMs = 4;
 constexpr int kIdlePauseMs = 20;
 constexpr uint64_t kBellGapMs = 100;
 constexpr int kEndOfInput = 129;
+constexpr int kInterrupted = 128 + SIGINT;
 // On the way out, input still arriving is read and dropped until the terminal has been quiet
 // this long (a terminal hands a long paste over in pieces), for at most kDiscardLimitMs.
 constexpr int kQuietMs = 30;
@@ -292,7 +293,7 @@ bool TerminalHost::TakeSignals() {
 
 void TerminalHost::ShowSizeNotice() {
   const std::string text = "Terminal too small: needs 80x25, is " + std::to_string(columns_) + "x" +
-                           std::to_string(rows_);
+                           std::to_string(rows_) + ". Ctrl-C ends the program.";
   // Narrower than the notice, it goes word by word over several rows: cut to one row, it would
   // lose the sizes that tell the user what to do.
   const size_t width = static_cast<size_t>(std::max(columns_, 0));
@@ -405,8 +406,10 @@ bool TerminalHost::Deliver(pc::Machine& m) {
         pendingKeys_.push_back(e.word);
         break;
       case InputEvent::kBreak:
-        // Still taken while the notice stands: it is the way out for someone who cannot enlarge
-        // the terminal.
+        // While the notice stands it is the way out for someone who cannot enlarge the
+        // terminal, whatever the program makes of Ctrl-Break: it ends the program as a Ctrl-C
+        // ends a terminal program, and the notice says so.
+        if (!Fits()) throw pc::ProgramEnd{kInterrupted};
         pendingKeys_.clear();  // Ctrl-Break empties the buffer, the keys before it go too
         pc::KeyboardBreak(m);
         break;

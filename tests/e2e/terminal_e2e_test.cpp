@@ -74,6 +74,19 @@ TEST(Terminal, KeysWhileTooSmallAreDropped) {
   EXPECT_TRUE(t.WaitForText("EXIT=0")) << t.Screen();
 }
 
+// Someone who cannot enlarge the terminal has a way out: Ctrl-C under the notice ends each
+// program, also the two that read Ctrl-C as a key, with the terminal put back.
+TEST(Terminal, CtrlCUnderTheNoticeEndsEveryProgram) {
+  for (const std::string name : {"packview", "packapp", "packinfo"}) {
+    TmuxSession t(60, 20, "/tmp");
+    t.Type(std::string(PACK_BIN_DIR) + "/" + name + "; echo EXIT=$?");
+    ASSERT_TRUE(t.WaitForText("Ctrl-C ends")) << name << "\n" << t.Screen();
+    t.Keys("C-c");
+    EXPECT_TRUE(t.WaitForText("EXIT=130")) << name << "\n" << t.Screen();
+    EXPECT_TRUE(InCookedMode(t)) << name;
+  }
+}
+
 // In a terminal narrower than the notice, the sizes that tell the user what to do still show.
 TEST(Terminal, TooSmallNoticeKeepsItsSizesInATinyTerminal) {
   TmuxSession t(20, 5, "/tmp");

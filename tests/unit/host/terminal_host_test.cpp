@@ -248,6 +248,24 @@ TEST_F(TerminalHostTest, WhileTooSmallNoKeyOrMouseReachesThePc) {
   EXPECT_EQ(TakeKeys(), std::vector<uint16_t>{0x2E63});
 }
 
+// Under the notice nothing else can be done: Ctrl-C ends the program, whatever the program
+// makes of Ctrl-Break, and the notice says so.
+TEST_F(TerminalHostTest, CtrlCUnderTheNoticeEndsTheProgram) {
+  Open(79, 25);
+  host_->Service(*m_, 1);
+  EXPECT_NE(Screen().find("Ctrl-C ends the program"), std::string::npos);
+  Type("a\x03");
+  int code = 0;
+  try {
+    for (int i = 0; i < 20; ++i) host_->Service(*m_, 10);
+  } catch (const pc::ProgramEnd& end) {
+    code = end.code;
+  }
+  EXPECT_EQ(code, 128 + SIGINT);
+  EXPECT_FALSE(m_->breakPending);
+  EXPECT_TRUE(TakeKeys().empty());
+}
+
 TEST_F(TerminalHostTest, InputNotReadIsThrownAwayOnLeaving) {
   Open();
   Type("left over\r");
