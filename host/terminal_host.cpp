@@ -38,9 +38,12 @@ constexpr int kInterrupted = 128 + SIGINT;
 constexpr int kQuietMs = 30;
 constexpr uint64_t kDiscardLimitMs = 500;
 
-// Alternate screen (1049), auto-wrap off (7), mouse reporting of presses (1000) and of every
-// motion (1003) in the SGR form (1006), cursor hidden until the first frame places it.
-constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1003h\x1b[?1006h\x1b[?25l";
+// Alternate screen (1049), auto-wrap off (7), cursor hidden until the first frame places it.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[?25l";
+// Mouse reporting of presses (1000) and of every motion (1003) in the SGR form (1006): only once
+// the program reads the mouse, since it takes the mouse from the user's own use of it (selecting
+// text).
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 // The reverse, with the cursor shown in the terminal's default shape (DECSCUSR 0).
 constexpr char kLeave[] =
     "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
@@ -161,6 +164,7 @@ void TerminalHost::EnterScreen() {
   shown_ = ShownScreen{};
   shown_.cursorLook = kCursorHidden;
   noticeShown_ = false;
+  mouseReporting_ = false;
 }
 
 void TerminalHost::Leave(const pc::Machine* m) {
@@ -323,6 +327,7 @@ void TerminalHost::ShowSizeNotice() {
 
 void TerminalHost::Present(const pc::Machine& m, uint64_t now) {
   lastPresentMs_ = now;
+  if (m.mouse.read && !mouseReporting_) mouseReporting_ = WriteAll(kMouseOn);
   if (!Fits()) {
     if (!noticeShown_) ShowSizeNotice();
     return;

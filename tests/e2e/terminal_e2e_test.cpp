@@ -194,10 +194,35 @@ TEST(Terminal, StoppedBySignalGivesTheTerminalBackUntilContinued) {
   ASSERT_TRUE(t.WaitUntil([&] { return t.Row(6).rfind(kRule80, 0) == 0 && t.Row(17).rfind(kRule80, 0) == 0; }))
       << t.Screen();
   EXPECT_EQ(t.Row(24).rfind(kPrompt, 0), 0u) << t.Screen();
-  EXPECT_EQ(t.Format("#{mouse_any_flag}"), "1");
   t.Keys("x");
   t.Keys("x");
   EXPECT_TRUE(t.WaitForText("EXIT=0")) << t.Screen();
+}
+
+// Mouse reporting stops the user selecting text in the terminal, so only packview, which reads
+// the mouse, turns it on, and again after a stop; packapp and packinfo leave the mouse alone.
+TEST(Terminal, OnlyAProgramThatReadsTheMouseTakesIt) {
+  for (const std::string name : {"packapp", "packinfo"}) {
+    TmuxSession t(80, 25, "/tmp");
+    t.Type(std::string(PACK_BIN_DIR) + "/" + name + "; echo EXIT=$?");
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Format("#{alternate_on}") == "1"; })) << name;
+    std::this_thread::sleep_for(500ms);  // packapp's title is sliding in meanwhile
+    EXPECT_EQ(t.Format("#{mouse_any_flag}#{mouse_all_flag}#{mouse_sgr_flag}"), "000") << name;
+    ASSERT_TRUE(t.SignalChild(SIGTERM));
+    EXPECT_TRUE(t.WaitForText("EXIT=143")) << name << "\n" << t.Screen();
+  }
+  TmuxSession t(80, 25, "/tmp");
+  t.Type(std::string(PACK_BIN_DIR) + "/packview; echo EXIT=$?");
+  ASSERT_TRUE(t.WaitForText("FILE SPEC")) << t.Screen();
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Format("#{mouse_all_flag}#{mouse_sgr_flag}") == "11"; }));
+  ASSERT_TRUE(t.SignalChild(SIGTSTP));
+  ASSERT_TRUE(t.WaitForText("Stopped")) << t.Screen();
+  EXPECT_EQ(t.Format("#{mouse_any_flag}"), "0");
+  t.Type("fg; echo EXIT=$?");
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Format("#{mouse_all_flag}#{mouse_sgr_flag}") == "11"; }));
+  ASSERT_TRUE(t.SignalChild(SIGTERM));
+  EXPECT_TRUE(t.WaitForText("EXIT=143")) << t.Screen();
+  EXPECT_EQ(t.Format("#{mouse_any_flag}"), "0");
 }
 
 // Ctrl-Z typed at the keyboard is the PC's key 1Ah, not a stop.
