@@ -73,7 +73,9 @@ TEST(RecordFile, CreatesOrReplacesAFileOfExactlyOneRecord) {
     kit::WriteRecord(p.con, file, record, IoCheck::Auto);
     kit::CloseRecordFile(p.con, file, IoCheck::Auto);
     EXPECT_EQ(dir.Read("BOARD.APP"), Bytes(record)) << what;
-    if (c.existing && !c.replaced) EXPECT_EQ(dir.Read(c.existing), old) << what;
+    if (c.existing && !c.replaced) {
+      EXPECT_EQ(dir.Read(c.existing), old) << what;
+    }
     // Nothing else left behind.
     EXPECT_EQ(Entries(dir), c.existing && !c.replaced ? 2u : 1u) << what;
   }
