@@ -10,9 +10,6 @@
 namespace host {
 namespace {
 
-// The PC numbers colours blue-green-red, ANSI red-green-blue.
-constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 constexpr int kCubeLevel[6] = {0, 95, 135, 175, 215, 255};
 
 constexpr uint32_t Xterm256(int n) {
@@ -99,7 +96,7 @@ void AppendColour(int index, bool background, ColourDepth depth, std::string& ou
       AppendNumber(kNearest256[index], out);
       return;
     case ColourDepth::k16:
-      AppendNumber(background ? 40 + kAnsiOrder[index & 7] : AnsiForeground(index), out);
+      AppendNumber(background ? 40 + pc::kAnsiColourOrder[index & 7] : AnsiForeground(index), out);
       return;
   }
 }
@@ -136,7 +133,7 @@ bool DumbTerminal(const char* term) { return term == nullptr || *term == '\0' ||
 
 uint8_t Nearest256(int index) { return kNearest256[index & 15]; }
 int AnsiForeground(int index) {
-  return (index & 8 ? 90 : 30) + kAnsiOrder[index & 7];
+  return (index & 8 ? 90 : 30) + pc::kAnsiColourOrder[index & 7];
 }
 
 CursorLook LookOfCursor(uint8_t start, uint8_t end) {

@@ -4,9 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
+
+#include "file_table.h"
 
 namespace pc {
 
@@ -44,24 +43,6 @@ struct MouseState {
   uint8_t buttons;           // bit 0 left, bit 1 right
   uint16_t presses[2];       // presses since the last function 5 query, per button
   bool read;                 // the program has read the pointer or its buttons (3 or 5)
-};
-
-// The DOS files the program has open. A file being created is written under a temporary name
-// and takes its real name only when closed, so a failed or abandoned write never costs the old
-// file. Whatever is still open when the machine goes away is closed, and unfinished files dropped.
-struct FileTable {
-  struct Entry {
-    int fd;
-    std::string temp, final;  // both empty for a file opened for reading
-  };
-  std::vector<Entry> open;
-
-  FileTable() = default;
-  FileTable(const FileTable&) = delete;
-  FileTable& operator=(const FileTable&) = delete;
-  FileTable(FileTable&& other) noexcept : open(std::move(other.open)) { other.open.clear(); }
-  FileTable& operator=(FileTable&& other) noexcept;
-  ~FileTable();
 };
 
 struct Machine {

@@ -14,13 +14,18 @@ namespace shot {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: packshot [--raw] [--closing] [--screen] [--dump] [--color[=WHEN]] FILE\n"
-    "       packshot [--raw] [--closing] [--screen] [--ice|--no-ice] [--9px|--8px] --png OUT.png FILE\n"
+    "Usage: packshot [--raw|--newline=RULE] [--closing] [--screen] [--dump] [--color[=WHEN]]\n"
+    "                FILE\n"
+    "       packshot [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice] [--9px|--8px]\n"
+    "                --png OUT.png FILE\n"
     "       packshot --sauce FILE\n"
     "Shows an ANSI file on a fresh 80x25 PC screen exactly as packview shows it, and prints\n"
     "the rows that scrolled off the top and then the final screen. FILE - reads standard input.\n"
     "\n"
     "  --raw          every byte goes to the ANSI device as it is (no text-line handling)\n"
+    "  --newline=RULE what ends a line: auto (default) as packview does, LF in a file with no\n"
+    "                 CR before its first Ctrl-Z (Unix line ends) and CR in any other; pc, CR\n"
+    "                 always (a lone LF moves down in the same column); unix, LF always\n"
     "  --closing      write packview's closing line and a line end after the file\n"
     "  --screen       print only the final 25 rows\n"
     "  --dump         write the 4000 screen bytes (character, attribute), the cursor's\n"
@@ -45,10 +50,11 @@ int UsageError(const char* message, std::string_view what) {
 
 // An option that does nothing in the chosen mode is refused rather than silently ignored, so a
 // user who expected it to act learns that it did not.
-int RefuseIdleOptions(const Options& o, bool colourGiven) {
+int RefuseIdleOptions(const Options& o, bool colourGiven, bool newlineGiven) {
   const bool pictureLook = o.picture.ice != Choice::kFromSauce || o.picture.nineDots != Choice::kFromSauce;
   if (pictureLook && !o.png) return UsageError("--ice, --no-ice, --9px and --8px go with --png", "");
   if (colourGiven && (o.dump || o.png || o.sauce)) return UsageError("--color goes with the printed text only", "");
+  if (newlineGiven && (o.raw || o.sauce)) return UsageError("--newline goes with the text rules, not --raw or --sauce", "");
   if (o.sauce && (o.raw || o.closing || o.screenOnly))
     return UsageError("--sauce reads the record only; --raw, --closing and --screen do not go with it", "");
   return -1;
@@ -59,6 +65,8 @@ int RefuseIdleOptions(const Options& o, bool colourGiven) {
 int ParseOptions(int argc, char** argv, Options& o) {
   bool optionsEnd = false;
   bool colourGiven = false;
+  bool newlineGiven = false;
+  o.lineEnds = kit::LineEnds::Auto;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (!optionsEnd && a == "--") {
@@ -96,6 +104,18 @@ int ParseOptions(int argc, char** argv, Options& o) {
       colourGiven = true;
       if (o.colour != "auto" && o.colour != "always" && o.colour != "never")
         return UsageError("--color takes auto, always or never, not ", o.colour);
+    } else if (!optionsEnd && StartsWith(a, "--newline=")) {
+      const std::string_view rule = a.substr(10);
+      if (rule == "auto") {
+        o.lineEnds = kit::LineEnds::Auto;
+      } else if (rule == "pc") {
+        o.lineEnds = kit::LineEnds::Pc;
+      } else if (rule == "unix") {
+        o.lineEnds = kit::LineEnds::Unix;
+      } else {
+        return UsageError("--newline takes auto, pc or unix, not ", rule);
+      }
+      newlineGiven = true;
     } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
       return UsageError("unknown option ", a);
     } else if (o.haveFile) {
@@ -109,7 +129,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
   if (o.dump + o.png + o.sauce > 1) return UsageError("choose one of --dump, --png and --sauce", "");
   if (o.colour.empty()) o.colour = "auto";
   o.picture.file = o.file;
-  return RefuseIdleOptions(o, colourGiven);
+  return RefuseIdleOptions(o, colourGiven, newlineGiven);
 }
 
 }  // namespace shot

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "kit/text_file.h"
 #include "shot/picture_output.h"
 
 namespace shot {
@@ -11,6 +12,7 @@ struct Options {
   bool raw, closing, screenOnly, dump, png, sauce;
   PictureRequest picture;
   std::string colour;  // auto (when empty), always or never
+  kit::LineEnds lineEnds;  // --newline: the PC's CR (pc), LF (unix), or per file (auto, the default)
   std::string file;
   bool haveFile;
 };

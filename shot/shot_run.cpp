@@ -11,7 +11,7 @@
 #include "host/standard_output.h"
 #include "kit/console.h"
 #include "kit/text_file.h"
-#include "pc/dos.h"
+#include "pc/file_table.h"
 #include "pc/file_handle.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
@@ -51,7 +51,8 @@ std::string ReadErrorText(uint16_t error) {
 
 // Sends the open file to the device: as text lines like packview, or every byte as it stands.
 // Returns the DOS error of a failed read, 0 when the file was read to its end.
-uint16_t ShowOpenFile(pc::Machine& m, kit::Console& con, ansi::AnsiDevice& device, int handle, bool raw) {
+uint16_t ShowOpenFile(pc::Machine& m, kit::Console& con, ansi::AnsiDevice& device, int handle, bool raw,
+                      kit::LineEnds lineEnds) {
   try {
     if (raw) {
       viewer::ClearForFile(con);
@@ -68,7 +69,7 @@ uint16_t ShowOpenFile(pc::Machine& m, kit::Console& con, ansi::AnsiDevice& devic
     }
     auto file = std::make_unique<kit::TextFile>();
     kit::AttachText(*file, pc::FileHandle(m, handle));
-    const uint16_t error = viewer::WriteOpenFileText(con, device, *file, 0);
+    const uint16_t error = viewer::WriteOpenFileText(con, device, *file, 0, lineEnds);
     if (file->open()) kit::CloseText(con, *file, kit::IoCheck::Off);
     kit::IoResult(con);
     return error;
@@ -112,7 +113,7 @@ int RunPackshot(const Options& o) {
     con.scrollListener = o.png ? CollectLeavingRow : PrintLeavingRow;
     con.scrollContext = o.png ? static_cast<void*>(&picture) : &transcript;
   }
-  if (const uint16_t error = ShowOpenFile(*m, con, *device, handle, o.raw); error != 0) {
+  if (const uint16_t error = ShowOpenFile(*m, con, *device, handle, o.raw, o.lineEnds); error != 0) {
     Say(shownName + ": read error: " + ReadErrorText(error));
     return 1;
   }
