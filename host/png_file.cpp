@@ -1,5 +1,7 @@
 #include "host/png_file.h"
 
+#include "host/png_whole.h"
+
 #include <png.h>
 #include <zlib.h>
 #include <signal.h>
@@ -22,13 +24,24 @@ struct PngJob {
   FILE* file;
   int width, height;
   const uint32_t* palette;
-  int colours;
+  int colours;  // 0: RGB
   PixelLineSource source;
   void* context;
   uint8_t* line;
-  bool watchSignals;  // the ending signals are blocked: stop when one waits
+  // The ending signals are blocked while a named file is written: the lines stop coming (and
+  // the picture fails) once one waits that would end the process.
+  bool watchSignals;
+  bool interrupted;
   char message[256];
 };
+
+// The job's source, asked through the job so that every line first looks for a signal.
+void SourceLine(void* context, int y, uint8_t* line) {
+  auto& job = *static_cast<PngJob*>(context);
+  if (job.watchSignals && !job.interrupted && y % 16 == 0 && pc::EndingSignalWaits()) job.interrupted = true;
+  if (job.interrupted) return;  // what is left is thrown away: no need to draw it
+  job.source(job.context, y, line);
+}
 
 void OnPngError(png_structp png, png_const_charp message) {
   auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
@@ -40,7 +53,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // Only plain data lives in this frame, so libpng's longjmp out of a failed write skips nothing
 // that needs destroying.
-bool EncodePng(PngJob& job) {
+bool StreamPng(PngJob& job) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -49,22 +62,26 @@ bool EncodePng(PngJob& job) {
     return false;
   }
   png_init_io(png, job.file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height), 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[16];
-  for (int i = 0; i < job.colours; ++i) {
-    colours[i].red = static_cast<png_byte>(job.palette[i] >> 16);
-    colours[i].green = static_cast<png_byte>(job.palette[i] >> 8);
-    colours[i].blue = static_cast<png_byte>(job.palette[i]);
+  const bool rgb = job.colours == 0, packed = !rgb && job.colours <= 16;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height), packed ? 4 : 8,
+               rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!rgb) {
+    png_color colours[256];
+    for (int i = 0; i < job.colours; ++i) {
+      colours[i].red = static_cast<png_byte>(job.palette[i] >> 16);
+      colours[i].green = static_cast<png_byte>(job.palette[i] >> 8);
+      colours[i].blue = static_cast<png_byte>(job.palette[i]);
+    }
+    png_set_PLTE(png, info, colours, job.colours);
   }
-  png_set_PLTE(png, info, colours, job.colours);
   // Flat colour areas: no prediction filter packs as well and costs nothing.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
-  png_set_packing(png);  // one index per byte in, two per byte out
+  if (packed) png_set_packing(png);  // one index per byte in, two per byte out
   for (int y = 0; y < job.height; ++y) {
-    if (job.watchSignals && y % 16 == 0 && pc::EndingSignalPending()) png_error(png, "interrupted");
-    job.source(job.context, y, job.line);
+    SourceLine(&job, y, job.line);
+    if (job.interrupted) png_error(png, "interrupted");
     png_write_row(png, job.line);
   }
   png_write_end(png, nullptr);
@@ -72,18 +89,27 @@ bool EncodePng(PngJob& job) {
   return true;
 }
 
+// A picture that fits in memory is deflated whole: smaller and faster; a larger one is streamed.
+bool EncodePng(PngJob& job) {
+  const PngPicture picture{job.width, job.height, job.palette, job.colours, SourceLine, &job};
+  if (RawPngBytes(picture) > kWholePngLimit) return StreamPng(job);
+  std::string why;
+  if (WriteWholePng(job.file, picture, kWholePngLevel, why) && !job.interrupted) return true;
+  if (job.interrupted) why = "interrupted";
+  std::snprintf(job.message, sizeof job.message, "%s", why.c_str());
+  return false;
+}
+
 bool Fail(std::string& error, const std::string& why) {
   error = why;
   return false;
 }
 
-}  // namespace
-
-bool WriteIndexedPng(const std::string& path, int width, int height, const uint32_t* palette, int colours,
-                     PixelLineSource source, void* context, std::string& error) {
-  if (width <= 0 || height <= 0 || colours < 1 || colours > 16) return Fail(error, "no picture to write");
-  auto line = std::make_unique<uint8_t[]>(static_cast<size_t>(width));
-  PngJob job{nullptr, width, height, palette, colours, source, context, line.get(), false, {}};
+bool WritePng(const std::string& path, int width, int height, const uint32_t* palette, int colours,
+              PixelLineSource source, void* context, std::string& error) {
+  if (width <= 0 || height <= 0) return Fail(error, "no picture to write");
+  auto line = std::make_unique<uint8_t[]>(static_cast<size_t>(width) * (colours == 0 ? 3 : 1));
+  PngJob job{nullptr, width, height, palette, colours, source, context, line.get(), false, false, {}};
 
   if (path == "-") {
     if (isatty(STDOUT_FILENO)) return Fail(error, "standard output is a terminal; a picture goes to a file or a pipe");
@@ -108,6 +134,7 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint3
 
   // A new file beside the target that takes its name only when complete: it replaces a file or
   // a symbolic link (keeping a replaced file's permissions), and no signal leaves a part of it.
+  // Its mode comes from open() with the umask, which no thread has to set to read.
   const bool replacing = stat(path.c_str(), &st) == 0;
   const pc::SplitName split = pc::SplitPath(path);
   pc::NewFile file;
@@ -115,7 +142,7 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint3
     return Fail(error, std::string("cannot create a file beside it: ") + std::strerror(split.leaf.empty() ? EISDIR : errno));
   if (replacing) fchmod(file.fd, st.st_mode & 07777);
   // Under a name of its own while written (no unnamed files here): the ending signals wait, and
-  // the writing stops for one, so that the file is gone before the signal takes its course.
+  // the writing stops for one that would end the process, so that the file is gone first.
   sigset_t before;
   job.watchSignals = !file.temp.empty();
   if (job.watchSignals) {
@@ -133,6 +160,8 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint3
     if (ok && std::fflush(job.file) != 0) ok = false, why = std::strerror(errno);
     if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);
   }
+  // One may have come while nothing looked (the picture being deflated in one go).
+  if (ok && job.watchSignals && pc::EndingSignalWaits()) ok = false, why = "interrupted";
   if (ok) {
     const pc::CommitResult commit = pc::CommitNewFile(file, path);
     if (commit.failed != pc::CommitStep::Done) ok = false, why = std::strerror(commit.err);
@@ -141,6 +170,19 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint3
   }
   if (job.watchSignals) pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return ok ? true : Fail(error, why.empty() ? "cannot be written" : why);
+}
+
+}  // namespace
+
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint32_t* palette, int colours,
+                     PixelLineSource source, void* context, std::string& error) {
+  if (colours < 1 || colours > 256) return Fail(error, "no picture to write");
+  return WritePng(path, width, height, palette, colours, source, context, error);
+}
+
+bool WriteRgbPng(const std::string& path, int width, int height, PixelLineSource source, void* context,
+                 std::string& error) {
+  return WritePng(path, width, height, nullptr, 0, source, context, error);
 }
 
 }  // namespace host

@@ -160,12 +160,20 @@ sigset_t EndingSignals() {
   return set;
 }
 
-bool EndingSignalPending() {
+bool EndingSignalWaits() {
   sigset_t pending;
   if (sigpending(&pending) != 0) return false;
   const sigset_t ending = EndingSignals();
-  for (int s = 1; s < NSIG; ++s)
-    if (sigismember(&ending, s) == 1 && sigismember(&pending, s) == 1) return true;
+  for (int s = 1; s < NSIG; ++s) {
+    if (sigismember(&ending, s) != 1 || sigismember(&pending, s) != 1) continue;
+    struct sigaction action {};
+    if (sigaction(s, nullptr, &action) == 0 && action.sa_handler == SIG_DFL) return true;
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, s);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);  // the handler runs before this returns
+    pthread_sigmask(SIG_BLOCK, &one, nullptr);
+  }
   return false;
 }
 

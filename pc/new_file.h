@@ -42,7 +42,9 @@ void DropNewFile(NewFile& file);
 // timeout, a hang-up...). A writer that cannot go without a name blocks them while it writes,
 // looks for one between pieces, and drops its file before it lets one take its course.
 sigset_t EndingSignals();
-// True when one of them waits, blocked.
-bool EndingSignalPending();
+// While they are blocked: true when one waits whose action would end the process. One that a
+// handler takes (a request to stop, say) is let through at once, since it ends nothing; after
+// its handler the same signal again would.
+bool EndingSignalWaits();
 
 }  // namespace pc

@@ -3,37 +3,29 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/cp437.h"
 #include "host/file_tail.h"
-#include "host/png_file.h"
+#include "host/headless_host.h"
 #include "host/renderer.h"
 #include "host/shown_text.h"
-#include "pc/palette.h"
-#include "shot/cell_picture.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
+#include "shot/canvas_picture.h"
 #include "shot/sauce.h"
+#include "shot/shown_file.h"
 
 namespace shot {
 namespace {
-
 constexpr int kRowBytes = pc::kScreenColumns * 2;
-
-struct Drawing {
-  const PictureRows* rows;
-  PictureLook look;
-};
-
-void DrawLine(void* context, int y, uint8_t* line) {
-  const auto& d = *static_cast<const Drawing*>(context);
-  DrawCellLine(d.rows->cells.data() + static_cast<size_t>(y / kGlyphLines) * kRowBytes, y % kGlyphLines, d.look,
-               line);
-}
-
 }  // namespace
 
-int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly) {
+PictureOutcome WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly) {
   int last = pc::kScreenRows;
   if (!screenOnly)
     while (last > 0 && host::RowWidth(screen + (last - 1) * kRowBytes, false, true) == 0) --last;
@@ -42,37 +34,50 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
   try {
     AddPictureRows(rows, screen, last);
   } catch (const PictureTooTall&) {
-    ReportTooTall(request.file);
-    return 1;
+    return {TooTallText(request.file), ""};
   }
-
-  // The record only sets what the options leave open; a pipe cannot be read twice, so its
-  // record is not known here.
-  SauceLook fromSauce{};
-  if (request.ice == Choice::kFromSauce || request.nineDots == Choice::kFromSauce) {
-    std::string tail, error;
-    bool seekable = false;
-    if (host::ReadFileTail(request.file, kSauceTailBytes, false, tail, seekable, error))
-      fromSauce = SauceLookOf(FindSauce(tail));
-  }
-  Drawing drawing{&rows, {}};
-  drawing.look.ice = request.ice == Choice::kFromSauce ? fromSauce.ice : request.ice == Choice::kOn;
-  drawing.look.nineDots = request.nineDots == Choice::kFromSauce ? fromSauce.nineDots : request.nineDots == Choice::kOn;
-
-  uint32_t palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = pc::VgaColour(i);
-  std::string error;
-  if (!host::WriteIndexedPng(request.out, PictureWidth(drawing.look), rows.rows * kGlyphLines, palette, 16, DrawLine,
-                             &drawing, error)) {
-    std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(request.out).c_str(), error.c_str());
-    return 1;
-  }
-  return 0;
+  // The rows are the screen's: 80 columns, the VGA's font and colours, the look from the options
+  // or the SAUCE record.
+  Canvas canvas{};
+  canvas.columns = pc::kScreenColumns;
+  canvas.rows = rows.rows;
+  canvas.cells = std::move(rows.cells);
+  rows = PictureRows{};
+  return WriteCanvasPicture(request, canvas);
 }
 
-void ReportTooTall(const std::string& file) {
-  std::fprintf(stderr, "packshot: %s: the picture would be more than %d rows high; --png draws at most %d\n",
-               host::ShownText(file).c_str(), kPictureRowLimit, kPictureRowLimit);
+std::string TooTallText(const std::string& file) {
+  const std::string limit = std::to_string(kPictureRowLimit);
+  return host::ShownText(file) + ": the picture would be more than " + limit + " rows high; --png draws at most " +
+         limit;
+}
+
+PictureOutcome DrawFilePicture(const PictureRequest& request, const ShowRules& rules, bool screenOnly) {
+  const std::string shownName = host::ShownText(request.file);
+  std::string failure;
+  try {
+    FilePc pc;
+    StartFilePc(pc);
+    PictureRows rows{};
+    if (!screenOnly) {
+      pc.con.scrollListener = CollectLeavingRow;
+      pc.con.scrollContext = &rows;
+    }
+    failure = ShowFile(pc, request.file, rules);
+    if (failure.empty()) return WritePicture(request, rows, FinalScreen(pc), screenOnly);
+  } catch (const PictureTooTall&) {
+    // Stopped as soon as the rows pass the limit, long before the whole file is read.
+    failure = TooTallText(request.file);
+  } catch (const pc::ProgramEnd& end) {
+    failure = shownName + ": ended with code " + std::to_string(end.code);
+  } catch (const host::NoInput&) {
+    failure = shownName + ": the file waits for a key, and there is no keyboard";
+  } catch (const std::bad_alloc&) {
+    failure = shownName + ": out of memory";
+  } catch (const std::exception& e) {
+    failure = shownName + ": " + host::ShownText(e.what());
+  }
+  return {failure, ""};
 }
 
 int PrintSauce(const std::string& file) {

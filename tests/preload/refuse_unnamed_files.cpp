@@ -11,8 +11,9 @@ namespace {
 using OpenFunction = int (*)(const char*, int, ...);
 
 int Refuse(const char* name, const char* path, int flags, va_list args) {
-  const mode_t mode = (flags & (O_CREAT | __O_TMPFILE)) ? va_arg(args, mode_t) : 0;
-  if ((flags & __O_TMPFILE) != 0) {
+  const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;  // O_TMPFILE holds O_DIRECTORY's bit too
+  const mode_t mode = (flags & O_CREAT) || unnamed ? va_arg(args, mode_t) : 0;
+  if (unnamed) {
     errno = EOPNOTSUPP;
     return -1;
   }

@@ -1,13 +1,15 @@
-// packshot --png ended by a signal while it writes a large picture: nothing is left in the folder,
-// neither a part of the picture nor a file under another name. Where unnamed files exist even
-// SIGKILL leaves nothing; where they do not, the signals that end a run from outside wait until
-// the named file is gone.
+// packshot --png given a signal while it writes a large picture: the first stop signal lets the
+// picture finish, a second one (or SIGKILL) ends the process, and nothing is left in the folder
+// but the whole picture or nothing, never a part of it or a file under another name. Where
+// unnamed files exist even SIGKILL leaves nothing; where they do not, the signals that end a run
+// from outside wait until the named file is gone.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +42,7 @@ std::string LargeArt() {
 struct Case {
   int signal;
   bool unnamedRefused;
+  int times;  // 1: a request to stop; 2: the second one ends the process
 };
 
 class PackshotSignal : public PackshotFixture, public ::testing::WithParamInterface<Case> {
@@ -87,26 +90,45 @@ TEST_P(PackshotSignal, LeavesNoFileBehind) {
   }
   if (writing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well into the picture
-    kill(pid, c.signal);
+    for (int i = 0; i < c.times; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      kill(pid, c.signal);
+    }
     waitpid(pid, &status, 0);
   } else {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
   }
   ASSERT_TRUE(writing) << "packshot ended before it wrote, status " << status;
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"LARGE.ANS"});
+  std::sort(left.begin(), left.end());
+  // A second signal ends the process unless the picture was done first, or (named) both came
+  // while the ending signals were held off and counted as one. Either way the folder holds the
+  // whole picture or none.
+  const bool finished = c.signal != SIGKILL && WIFEXITED(status);
+  if (finished) {
+    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + c.signal) << "status " << status;
+    EXPECT_EQ(left, (std::vector<std::string>{"LARGE.ANS", "out.png"}));
+    const std::string picture = ReadAll(png);
+    EXPECT_EQ(picture.substr(picture.size() >= 8 ? picture.size() - 8 : 0), std::string("IEND\xAE\x42\x60\x82", 8))
+        << "the picture is whole";
+  } else {
+    EXPECT_TRUE(c.times == 2 || c.signal == SIGKILL) << "one stop signal lets the picture finish";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+    EXPECT_EQ(left, std::vector<std::string>{"LARGE.ANS"});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, PackshotSignal,
-    ::testing::Values(Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGQUIT, false},
-                      Case{SIGKILL, false}, Case{SIGINT, true}, Case{SIGTERM, true}, Case{SIGHUP, true},
-                      Case{SIGQUIT, true}),
+    ::testing::Values(Case{SIGINT, false, 1}, Case{SIGINT, false, 2}, Case{SIGTERM, false, 2},
+                      Case{SIGHUP, false, 2}, Case{SIGQUIT, false, 2}, Case{SIGKILL, false, 1},
+                      Case{SIGINT, true, 1}, Case{SIGINT, true, 2}, Case{SIGTERM, true, 2}, Case{SIGHUP, true, 2},
+                      Case{SIGQUIT, true, 2}),
     [](const auto& info) {
-      return std::string(sigabbrev_np(info.param.signal)) + (info.param.unnamedRefused ? "_NamedFile" : "_UnnamedFile");
+      return std::string(sigabbrev_np(info.param.signal)) + (info.param.times == 2 ? "Twice" : "Once") +
+             (info.param.unnamedRefused ? "_NamedFile" : "_UnnamedFile");
     });
 
 }  // namespace

@@ -200,6 +200,11 @@ TEST_F(PackshotFailures, EveryFailureIsOneLineAndStatus1) {
     EXPECT_EQ(c.lines, 1) << command << "\n" << c.err;
     EXPECT_EQ(c.err.rfind("packshot: ", 0), 0u) << command << "\n" << c.err;
   }
+  // A failed read is told in the system's words, not as a DOS error number.
+  for (const std::string& command : {Cmd("/proc/self/mem"), Cmd("--raw - " + fromMemory)}) {
+    const Complaint c = Run(command);
+    EXPECT_NE(c.err.find(": read error: Input/output error\n"), std::string::npos) << command << "\n" << c.err;
+  }
 }
 
 // FILE as a filter like cat takes it: a path of this system as it stands, a FIFO opened once,
@@ -248,6 +253,49 @@ TEST_F(PackshotTest, TwoHundredFiftySixColoursWhereTheTerminalSaysNoMore) {
       Shell("env -u TMUX -u COLORTERM TERM=xterm-256color " + Cmd("--color=always '" + path + "'")).out;
   EXPECT_NE(out.find("38;5;203"), std::string::npos) << out;  // the nearest of 256 to FF5555
   EXPECT_EQ(out.find("38;2;"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// Art with Unix line ends: by default packshot shows it as packview does, as its CR LF twin, in
+// the printed text, the dump and the picture; --newline=pc shows the PC's staircase, and
+// --newline=unix takes LF as the line end even in a file with CRs.
+TEST_F(PackshotTest, UnixLineEndsFollowTheNewlineRule) {
+  std::string crlf, lf;
+  for (int row = 0; row < 30; ++row) {  // more than a screen, so rows scroll off
+    const std::string line = "\x1B[" + std::to_string(31 + row % 7) + "mrow " + std::to_string(row) + "\xDB\xB1";
+    crlf += line + "\r\n";
+    lf += line + "\n";
+  }
+  const std::string twin = File("TWIN.ANS", crlf), unixFile = File("UNIX.ANS", lf);
+  const std::string mixed = File("MIXED.ANS", "A\nB\r\n");
+  for (const std::string mode : {"--color=never", "--dump", "--png OUT.png"}) {
+    const auto shot = [&](const std::string& options, const std::string& file) {
+      const std::string png = (dir_ / "OUT.png").string();
+      std::filesystem::remove(png);
+      std::string args = mode == "--png OUT.png" ? "--png '" + png + "'" : mode;
+      const Result r = Shell(Cmd(options + " " + args + " '" + file + "'"));
+      EXPECT_EQ(r.status, 0) << options << " " << mode;
+      return mode == "--png OUT.png" ? ReadAll(png) : r.out;
+    };
+    const std::string expected = shot("", twin);
+    ASSERT_FALSE(expected.empty()) << mode;
+    EXPECT_TRUE(shot("", unixFile) == expected) << mode;
+    EXPECT_TRUE(shot("--newline=auto", unixFile) == expected) << mode;
+    EXPECT_TRUE(shot("--newline=unix", unixFile) == expected) << mode;
+    EXPECT_FALSE(shot("--newline=pc", unixFile) == expected) << mode;
+    EXPECT_TRUE(shot("--newline=pc", twin) == expected) << mode;
+    EXPECT_TRUE(shot("", mixed) == shot("--newline=pc", mixed)) << mode;
+    EXPECT_FALSE(shot("--newline=unix", mixed) == shot("--newline=pc", mixed)) << mode;
+  }
+  // The staircase, in words: a lone LF keeps the column under the PC's rule.
+  EXPECT_EQ(Shell(Cmd("--screen --color=never --newline=pc '" + mixed + "'")).out.substr(0, 5), "A\n B\n");
+  for (const char* bad : {"--newline=dos", "--newline=", "--newline=pc --raw", "--newline=unix --sauce"}) {
+    EXPECT_EQ(Shell(Cmd(std::string(bad) + " '" + twin + "' 2>/dev/null")).status, 2) << bad;
+  }
+  EXPECT_NE(Shell(Cmd("--help")).out.find("--newline=RULE"), std::string::npos);
 }
 
 }  // namespace
