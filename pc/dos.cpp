@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "host_port.h"
+#include "zip_pack.h"
 
 extern char** environ;
 
@@ -144,10 +146,10 @@ bool SyncDirectory(const std::string& dir) {
   return synced;
 }
 
-bool InTable(const Machine& m, int handle) {
-  for (const FileTable::Entry& e : m.files.open)
-    if (e.fd == handle) return true;
-  return false;
+FileTable::Entry* InTable(Machine& m, int handle) {
+  for (FileTable::Entry& e : m.files.open)
+    if (e.fd == handle) return &e;
+  return nullptr;
 }
 
 // A name that does not exist: DOS tells a missing file (2) from a missing directory (3).
@@ -198,6 +200,11 @@ uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle) {
   handle = -1;
   const std::string path = ResolveDosName(name);
   if (path.empty()) return kDosFileNotFound;
+  // A zip pack is a folder: its members are read from memory, never unpacked onto the disk.
+  if (std::string archive, inner; SplitAtZip(path, archive, inner)) {
+    ZipReport report{};
+    return OpenZipMember(m, archive, inner, handle, report);
+  }
   // Looked at first, so a device is never opened at all (opening one can have effects); checked
   // again on the descriptor, as the name may have changed between.
   struct stat st;
@@ -251,7 +258,14 @@ uint16_t DosOpenStandardInput(Machine& m, int& handle) {
 
 uint16_t DosRead(Machine& m, int handle, uint8_t* buffer, size_t n, size_t& got) {
   got = 0;
-  if (!InTable(m, handle)) return kDosInvalidHandle;
+  FileTable::Entry* e = InTable(m, handle);
+  if (!e) return kDosInvalidHandle;
+  if (e->inMemory) {
+    got = std::min(n, e->memory.size() - e->position);
+    std::memcpy(buffer, e->memory.data() + e->position, got);
+    e->position += got;
+    return kDosOk;
+  }
   for (;;) {
     const ssize_t r = read(handle, buffer, n);
     if (r >= 0) {
@@ -304,7 +318,7 @@ uint16_t DosClose(Machine& m, int handle) {
   auto& open = m.files.open;
   for (size_t i = 0; i < open.size(); ++i) {
     if (open[i].fd != handle) continue;
-    const FileTable::Entry e = open[i];
+    const FileTable::Entry e = std::move(open[i]);
     open.erase(open.begin() + static_cast<long>(i));
     if (e.temp.empty()) return close(handle) == 0 ? kDosOk : kFileNotOpen;
     uint16_t result = kDosOk;
@@ -344,15 +358,32 @@ uint16_t SearchDirectory(std::string_view name, uint8_t attributeMask, bool empt
   const std::string path = ResolveDosName(name);
   if (path.empty() && !emptyLeafIsAll) return kDosFileNotFound;
   SplitName split = SplitPath(path);
-  if (!IsDirectory(split.dir)) return kDosPathNotFound;
+  // A folder of a zip pack (or the pack itself) is searched like any other.
+  std::vector<DosDirEntry> inZip;
+  const bool zipped = !IsDirectory(split.dir);
+  if (uint16_t zipError = 0; zipped && (!SearchZipFolder(split.dir, inZip, zipError) || zipError != 0))
+    return zipError != 0 ? zipError : static_cast<uint16_t>(kDosPathNotFound);
   if (split.leaf.empty()) {
     if (!emptyLeafIsAll) return kDosFileNotFound;
     split.leaf = "*";
   }
-  DIR* d = opendir(split.dir.c_str());
-  if (!d) return DosErrorFromErrno(errno);
   const bool wild = split.leaf.find_first_of("*?") != std::string::npos;
   uint16_t result = wild ? kDosNoMoreFiles : kDosFileNotFound;
+  // Answers false once take wants no more.
+  const auto offer = [&](DosDirEntry&& entry) {
+    if (!DosMatches(split.leaf, entry.name.c_str())) return true;
+    if ((entry.attribute & kAttrDirectory) && !(attributeMask & kAttrDirectory)) return true;
+    if ((entry.attribute & kAttrHidden) && !(attributeMask & kAttrHidden)) return true;
+    result = kDosOk;
+    return take(std::move(entry));
+  };
+  if (zipped) {
+    for (DosDirEntry& entry : inZip)
+      if (!offer(std::move(entry))) break;
+    return result;
+  }
+  DIR* d = opendir(split.dir.c_str());
+  if (!d) return DosErrorFromErrno(errno);
   const std::string prefix = split.dir == "/" ? split.dir : split.dir + "/";
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
@@ -368,10 +399,7 @@ uint16_t SearchDirectory(std::string_view name, uint8_t attributeMask, bool empt
     }
     if (e->d_name[0] == '.') entry.attribute |= kAttrHidden;
     if (!(st.st_mode & S_IWUSR)) entry.attribute |= kAttrReadOnly;
-    if ((entry.attribute & kAttrDirectory) && !(attributeMask & kAttrDirectory)) continue;
-    if ((entry.attribute & kAttrHidden) && !(attributeMask & kAttrHidden)) continue;
-    result = kDosOk;
-    if (!take(std::move(entry))) break;
+    if (!offer(std::move(entry))) break;
   }
   closedir(d);
   return result;

@@ -52,6 +52,11 @@ struct FileTable {
   struct Entry {
     int fd;
     std::string temp, final;  // both empty for a file opened for reading
+    // A member of a zip pack, unpacked: reads come from here, and fd, the archive's, only
+    // keeps the handle's number taken while the member is open.
+    bool inMemory = false;
+    std::vector<uint8_t> memory = {};
+    size_t position = 0;
   };
   std::vector<Entry> open;
 
