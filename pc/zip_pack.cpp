@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,17 +103,61 @@ int NextMember(archive* a, archive_entry*& entry, ZipReport& report) {
   }
 }
 
-// The entry's name as its bytes are stored; libarchive converts only names flagged UTF-8, and
-// then only when the locale can hold them.
-std::string_view RawName(archive_entry* entry) {
+// While it lives, this thread's character type is UTF-8: libarchive turns a name flagged as UTF-8
+// into the locale's characters, and in the plain C locale it gives up on any beyond ASCII.
+// Names without the flag come as their stored bytes either way.
+struct Utf8Names {
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  locale_t before = utf8 ? uselocale(utf8) : locale_t{};
+  Utf8Names() = default;
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
+  ~Utf8Names() {
+    if (!utf8) return;
+    uselocale(before);
+    freelocale(utf8);
+  }
+};
+
+// A name in UTF-8 whose every character is one of code page 437, as those bytes; any other name
+// as it is. Packs made on a PC store the PC's bytes; newer tools store UTF-8 and flag it.
+std::string PcBytes(std::string_view name) {
+  std::string pc;
+  bool beyondAscii = false;
+  for (size_t i = 0; i < name.size();) {
+    const auto lead = static_cast<uint8_t>(name[i]);
+    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + length > name.size()) return std::string(name);
+    char32_t u = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const auto b = static_cast<uint8_t>(name[i + k]);
+      if ((b & 0xC0) != 0x80) return std::string(name);
+      u = (u << 6) | (b & 0x3F);
+    }
+    uint8_t byte = 0;
+    if (length > 1) {
+      beyondAscii = true;
+      if (!UnicodeToCp437(u, byte) || byte < 0x80) return std::string(name);
+    } else {
+      byte = lead;
+    }
+    pc += static_cast<char>(byte);
+    i += length;
+  }
+  return beyondAscii ? pc : std::string(name);
+}
+
+// The entry's name as the PC's bytes.
+std::string RawName(archive_entry* entry) {
   const char* name = archive_entry_pathname(entry);
   if (!name) name = archive_entry_pathname_utf8(entry);
-  return name ? std::string_view(name) : std::string_view();
+  return name ? PcBytes(name) : std::string();
 }
 
 bool ListOpenZip(int fd, std::vector<ZipMember>& members, ZipReport& report) {
   members.clear();
   report = {};
+  const Utf8Names names;
   ArchivePtr a = OpenArchive(fd, report);
   if (!a) return false;
   std::unordered_set<std::string> seen;
@@ -296,6 +341,7 @@ bool UnpackZipMember(int fd, std::string_view inner, std::vector<uint8_t>& bytes
     return false;
   }
   const std::string& target = members[static_cast<size_t>(found)].path;
+  const Utf8Names names;
   ArchivePtr a = OpenArchive(fd, report);
   if (!a) return false;
   archive_entry* entry = nullptr;
@@ -308,6 +354,16 @@ bool UnpackZipMember(int fd, std::string_view inner, std::vector<uint8_t>& bytes
   }
   report = {ZipFault::kNoMember, {}};
   return false;
+}
+
+bool ReadZipMember(const std::string& archive, std::string_view inner, std::vector<uint8_t>& bytes,
+                   ZipReport& report) {
+  bytes.clear();
+  const int fd = OpenArchiveFile(archive, report);
+  if (fd < 0) return false;
+  const bool read = UnpackZipMember(fd, inner, bytes, report);
+  close(fd);
+  return read;
 }
 
 uint16_t OpenZipMember(Machine& m, const std::string& archive, std::string_view inner, int& handle,

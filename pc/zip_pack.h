@@ -93,6 +93,10 @@ long FindZipMember(const std::vector<ZipMember>& members, std::string_view inner
 // into bytes. fd stays open and is not moved: libarchive reads it from the start.
 bool UnpackZipMember(int fd, std::string_view inner, std::vector<uint8_t>& bytes, ZipReport& report);
 
+// The same, from the archive at a host path.
+bool ReadZipMember(const std::string& archive, std::string_view inner, std::vector<uint8_t>& bytes,
+                   ZipReport& report);
+
 // Opens the member that inner names into the machine's file table: unpacked into memory, which
 // DosRead then reads; the archive's descriptor stays open as the handle until DosClose. The DOS
 // error (0 when open), with what went wrong in report.

@@ -13,6 +13,7 @@
 #include "host/shown_text.h"
 #include "pc/palette.h"
 #include "shot/cell_picture.h"
+#include "shot/pack_files.h"
 #include "shot/sauce.h"
 
 namespace shot {
@@ -52,7 +53,7 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
   if (request.ice == Choice::kFromSauce || request.nineDots == Choice::kFromSauce) {
     std::string tail, error;
     bool seekable = false;
-    if (host::ReadFileTail(request.file, kSauceTailBytes, false, tail, seekable, error))
+    if (ReadShownFileTail(request.file, kSauceTailBytes, false, tail, seekable, error))
       fromSauce = SauceLookOf(FindSauce(tail));
   }
   Drawing drawing{&rows, {}};
@@ -78,7 +79,7 @@ void ReportTooTall(const std::string& file) {
 int PrintSauce(const std::string& file) {
   std::string tail, error;
   bool seekable = false;
-  if (!host::ReadFileTail(file, kSauceTailBytes, true, tail, seekable, error)) {
+  if (!ReadShownFileTail(file, kSauceTailBytes, true, tail, seekable, error)) {
     std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(file).c_str(), error.c_str());
     return 1;
   }

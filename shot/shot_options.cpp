@@ -17,8 +17,10 @@ constexpr const char* kUsage =
     "Usage: packshot [--raw] [--closing] [--screen] [--dump] [--color[=WHEN]] FILE\n"
     "       packshot [--raw] [--closing] [--screen] [--ice|--no-ice] [--9px|--8px] --png OUT.png FILE\n"
     "       packshot --sauce FILE\n"
+    "       packshot --list PACK.ZIP\n"
     "Shows an ANSI file on a fresh 80x25 PC screen exactly as packview shows it, and prints\n"
-    "the rows that scrolled off the top and then the final screen. FILE - reads standard input.\n"
+    "the rows that scrolled off the top and then the final screen. FILE - reads standard input;\n"
+    "FILE may lie in a zip pack: pack.zip/ART/NITECITY.ANS (names inside without regard to case).\n"
     "\n"
     "  --raw          every byte goes to the ANSI device as it is (no text-line handling)\n"
     "  --closing      write packview's closing line and a line end after the file\n"
@@ -33,6 +35,8 @@ constexpr const char* kUsage =
     "  --9px          in the picture, cells are 9 pixels wide, as the VGA draws them\n"
     "  --no-ice, --8px  the opposite; without either, the file's SAUCE record decides\n"
     "  --sauce        print the file's SAUCE record (title, author, flags, comments...)\n"
+    "  --list         print the files of the zip pack PACK.ZIP (or of a folder in it),\n"
+    "                 one a line, as they are named after PACK.ZIP/\n"
     "  --help         this text\n"
     "  --version      the version\n";
 
@@ -48,9 +52,11 @@ int UsageError(const char* message, std::string_view what) {
 int RefuseIdleOptions(const Options& o, bool colourGiven) {
   const bool pictureLook = o.picture.ice != Choice::kFromSauce || o.picture.nineDots != Choice::kFromSauce;
   if (pictureLook && !o.png) return UsageError("--ice, --no-ice, --9px and --8px go with --png", "");
-  if (colourGiven && (o.dump || o.png || o.sauce)) return UsageError("--color goes with the printed text only", "");
+  if (colourGiven && (o.dump || o.png || o.sauce || o.list)) return UsageError("--color goes with the printed text only", "");
   if (o.sauce && (o.raw || o.closing || o.screenOnly))
     return UsageError("--sauce reads the record only; --raw, --closing and --screen do not go with it", "");
+  if (o.list && (o.raw || o.closing || o.screenOnly))
+    return UsageError("--list prints names only; --raw, --closing and --screen do not go with it", "");
   return -1;
 }
 
@@ -88,6 +94,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.picture.nineDots = a == "--9px" ? Choice::kOn : Choice::kOff;
     } else if (!optionsEnd && a == "--sauce") {
       o.sauce = true;
+    } else if (!optionsEnd && a == "--list") {
+      o.list = true;
     } else if (!optionsEnd && (a == "--color" || a == "--colour")) {
       o.colour = "always";
       colourGiven = true;
@@ -106,7 +114,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   if (!o.haveFile) return UsageError("no FILE given", "");
-  if (o.dump + o.png + o.sauce > 1) return UsageError("choose one of --dump, --png and --sauce", "");
+  if (o.dump + o.png + o.sauce + o.list > 1) return UsageError("choose one of --dump, --png, --sauce and --list", "");
   if (o.colour.empty()) o.colour = "auto";
   o.picture.file = o.file;
   return RefuseIdleOptions(o, colourGiven);

@@ -9,6 +9,7 @@ namespace shot {
 
 struct Options {
   bool raw, closing, screenOnly, dump, png, sauce;
+  bool list;  // --list: the members of a zip pack
   PictureRequest picture;
   std::string colour;  // auto (when empty), always or never
   std::string file;

@@ -15,6 +15,8 @@
 #include "pc/file_handle.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
+#include "pc/zip_pack.h"
+#include "shot/pack_files.h"
 #include "shot/shot_output.h"
 #include "viewer/file_display.h"
 
@@ -83,6 +85,7 @@ uint16_t ShowOpenFile(pc::Machine& m, kit::Console& con, ansi::AnsiDevice& devic
 
 int RunPackshot(const Options& o) {
   if (o.sauce) return PrintSauce(o.file);
+  if (o.list) return ListPack(o.file);
   // The cells written raw could send any sequence to the terminal (a crafted file would pick it).
   if (o.dump && host::StandardOutputIsTerminal()) {
     Say("will not write the binary dump to a terminal; redirect it");
@@ -102,8 +105,15 @@ int RunPackshot(const Options& o) {
   // opened once, and - is standard input where it stands.
   const bool standardInput = o.file == "-";
   int handle = -1;
-  if (const uint16_t error = standardInput ? pc::DosOpenStandardInput(*m, handle) : pc::DosOpenStream(*m, o.file, handle);
-      error != 0) {
+  // A path through a zip pack reads on inside it: the member is unpacked into memory.
+  if (std::string archive, inner; !standardInput && pc::SplitAtZip(o.file, archive, inner)) {
+    pc::ZipReport why{};
+    if (pc::OpenZipMember(*m, archive, inner, handle, why) != 0) {
+      Say(shownName + ": " + pc::ZipFaultText(why));
+      return 1;
+    }
+  } else if (const uint16_t error = standardInput ? pc::DosOpenStandardInput(*m, handle) : pc::DosOpenStream(*m, o.file, handle);
+             error != 0) {
     Say(shownName + ": " + OpenErrorText(error, standardInput));
     return 1;
   }
