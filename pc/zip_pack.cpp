@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -200,6 +201,9 @@ bool ReadMemberData(archive* a, archive_entry* entry, std::vector<uint8_t>& byte
   }
   const int64_t takenBefore = archive_filter_bytes(a, -1);
   bytes.clear();
+  // Room for what the archive says, at most the first 4 MiB: a lie costs no more than that.
+  if (archive_entry_size_is_set(entry))
+    bytes.reserve(std::min<uint64_t>(static_cast<uint64_t>(archive_entry_size(entry)), kZipRatioFloor));
   uint8_t chunk[1 << 16];
   for (;;) {
     const la_ssize_t got = archive_read_data(a, chunk, sizeof chunk);
