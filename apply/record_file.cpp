@@ -5,7 +5,7 @@
 #include "kit/io_result.h"
 #include "kit/program_end.h"
 #include "kit/record_file.h"
-#include "pc/dos.h"
+#include "pc/dos_error.h"
 
 namespace apply {
 

@@ -10,28 +10,15 @@
 #include "ansi/ansi_device.h"
 #include "bench/art_generator.h"
 #include "host/headless_host.h"
-#include "host/png_file.h"
-#include "pc/palette.h"
 #include "kit/console.h"
 #include "pc/machine.h"
-#include "shot/cell_picture.h"
-#include "viewer/file_display.h"
+#include "shot/canvas_picture.h"
 #include "shot/picture_rows.h"
+#include "viewer/file_display.h"
 
 namespace {
 
 constexpr int kRowBytes = pc::kScreenColumns * 2;
-
-struct Drawing {
-  const shot::PictureRows* rows;
-  shot::PictureLook look;
-};
-
-void DrawLine(void* context, int y, uint8_t* line) {
-  const auto& d = *static_cast<const Drawing*>(context);
-  shot::DrawCellLine(d.rows->cells.data() + static_cast<size_t>(y / shot::kGlyphLines) * kRowBytes,
-                       y % shot::kGlyphLines, d.look, line);
-}
 
 // The rows generated scene-style art leaves behind: what scrolled off, then the final screen.
 shot::PictureRows RowsOfArt(const std::string& art, int wanted) {
@@ -60,22 +47,29 @@ const std::string& Art() {
 
 std::string PicturePath() { return "/tmp/picture_bench_" + std::to_string(getpid()) + ".png"; }
 
-void Write(const shot::PictureRows& rows, bool nineDots, const std::string& path) {
-  Drawing d{&rows, {false, nineDots}};
-  uint32_t palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = pc::VgaColour(i);
-  std::string error;
-  if (!host::WriteIndexedPng(path, shot::PictureWidth(d.look), rows.rows * shot::kGlyphLines, palette, 16,
-                             DrawLine, &d, error))
-    throw std::runtime_error(error);
+// The screen rows as the canvas packshot draws them.
+shot::Canvas CanvasOf(const shot::PictureRows& rows) {
+  shot::Canvas canvas{};
+  canvas.columns = pc::kScreenColumns;
+  canvas.rows = rows.rows;
+  canvas.cells = rows.cells;
+  return canvas;
+}
+
+void Write(const shot::Canvas& canvas, bool nineDots, const std::string& path) {
+  shot::PictureRequest request{};
+  request.out = path;
+  request.ice = shot::Choice::kOff;
+  request.nineDots = nineDots ? shot::Choice::kOn : shot::Choice::kOff;
+  if (shot::WriteCanvasPicture(request, canvas) != 0) throw std::runtime_error("the picture was not written");
 }
 
 // Drawing and writing the PNG file, from rows already collected.
 void BM_PictureOfRows(benchmark::State& state) {
-  const shot::PictureRows rows = RowsOfArt(Art(), static_cast<int>(state.range(0)));
+  const shot::Canvas canvas = CanvasOf(RowsOfArt(Art(), static_cast<int>(state.range(0))));
   const std::string path = PicturePath();
-  for (auto _ : state) Write(rows, state.range(1) != 0, path);
-  state.counters["rows"] = static_cast<double>(rows.rows);
+  for (auto _ : state) Write(canvas, state.range(1) != 0, path);
+  state.counters["rows"] = static_cast<double>(canvas.rows);
   unlink(path.c_str());
 }
 BENCHMARK(BM_PictureOfRows)->ArgsProduct({{25, 1000}, {0, 1}})->ArgNames({"rows", "9px"})->Unit(benchmark::kMillisecond);
@@ -83,7 +77,7 @@ BENCHMARK(BM_PictureOfRows)->ArgsProduct({{25, 1000}, {0, 1}})->ArgNames({"rows"
 // Everything but starting the program: the device run over the art, then the picture.
 void BM_PictureOfArt(benchmark::State& state) {
   const std::string path = PicturePath();
-  for (auto _ : state) Write(RowsOfArt(Art(), static_cast<int>(state.range(0))), false, path);
+  for (auto _ : state) Write(CanvasOf(RowsOfArt(Art(), static_cast<int>(state.range(0)))), false, path);
   unlink(path.c_str());
 }
 BENCHMARK(BM_PictureOfArt)->Arg(25)->Arg(1000)->ArgName("rows")->Unit(benchmark::kMillisecond);

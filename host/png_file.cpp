@@ -18,7 +18,7 @@ struct PngJob {
   FILE* file;
   int width, height;
   const uint32_t* palette;
-  int colours;
+  int colours;  // 0: RGB
   PixelLineSource source;
   void* context;
   uint8_t* line;
@@ -44,19 +44,23 @@ bool EncodePng(PngJob& job) {
     return false;
   }
   png_init_io(png, job.file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height), 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[16];
-  for (int i = 0; i < job.colours; ++i) {
-    colours[i].red = static_cast<png_byte>(job.palette[i] >> 16);
-    colours[i].green = static_cast<png_byte>(job.palette[i] >> 8);
-    colours[i].blue = static_cast<png_byte>(job.palette[i]);
+  const bool rgb = job.colours == 0, packed = !rgb && job.colours <= 16;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height), packed ? 4 : 8,
+               rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!rgb) {
+    png_color colours[256];
+    for (int i = 0; i < job.colours; ++i) {
+      colours[i].red = static_cast<png_byte>(job.palette[i] >> 16);
+      colours[i].green = static_cast<png_byte>(job.palette[i] >> 8);
+      colours[i].blue = static_cast<png_byte>(job.palette[i]);
+    }
+    png_set_PLTE(png, info, colours, job.colours);
   }
-  png_set_PLTE(png, info, colours, job.colours);
   // Flat colour areas: no prediction filter packs as well and costs nothing.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
-  png_set_packing(png);  // one index per byte in, two per byte out
+  if (packed) png_set_packing(png);  // one index per byte in, two per byte out
   for (int y = 0; y < job.height; ++y) {
     job.source(job.context, y, job.line);
     png_write_row(png, job.line);
@@ -71,12 +75,10 @@ bool Fail(std::string& error, const std::string& why) {
   return false;
 }
 
-}  // namespace
-
-bool WriteIndexedPng(const std::string& path, int width, int height, const uint32_t* palette, int colours,
-                     PixelLineSource source, void* context, std::string& error) {
-  if (width <= 0 || height <= 0 || colours < 1 || colours > 16) return Fail(error, "no picture to write");
-  auto line = std::make_unique<uint8_t[]>(static_cast<size_t>(width));
+bool WritePng(const std::string& path, int width, int height, const uint32_t* palette, int colours,
+              PixelLineSource source, void* context, std::string& error) {
+  if (width <= 0 || height <= 0) return Fail(error, "no picture to write");
+  auto line = std::make_unique<uint8_t[]>(static_cast<size_t>(width) * (colours == 0 ? 3 : 1));
   PngJob job{nullptr, width, height, palette, colours, source, context, line.get(), {}};
 
   if (path == "-") {
@@ -127,6 +129,19 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const uint3
     return Fail(error, why.empty() ? "cannot be written" : why);
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteIndexedPng(const std::string& path, int width, int height, const uint32_t* palette, int colours,
+                     PixelLineSource source, void* context, std::string& error) {
+  if (colours < 1 || colours > 256) return Fail(error, "no picture to write");
+  return WritePng(path, width, height, palette, colours, source, context, error);
+}
+
+bool WriteRgbPng(const std::string& path, int width, int height, PixelLineSource source, void* context,
+                 std::string& error) {
+  return WritePng(path, width, height, nullptr, 0, source, context, error);
 }
 
 }  // namespace host

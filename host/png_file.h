@@ -1,4 +1,5 @@
-// Pictures written as PNG files (libpng): small indexed-colour pictures of the PC's screen.
+// Pictures written as PNG files (libpng): small indexed-colour pictures of the PC's screen, and
+// RGB ones for the rare picture of more than 256 colours.
 #pragma once
 
 #include <cstdint>
@@ -6,13 +7,19 @@
 
 namespace host {
 
-// Fills pixel line y (palette indexes, one byte each); asked for lines in order from the top.
+// Fills pixel line y (palette indexes, one byte each, or 3 bytes of RGB); asked for lines in
+// order from the top.
 using PixelLineSource = void (*)(void* context, int y, uint8_t* line);
 
-// Writes a 4-bit indexed PNG of width x height pixels with up to 16 colours (0xRRGGBB). The file
-// appears under `path` whole or not at all: it is written under a temporary name beside it and
-// renamed when complete. "-" writes to standard output. False with a reason on any failure.
+// Writes an indexed PNG of width x height pixels with up to 256 colours (0xRRGGBB): 4 bits a
+// pixel for 16 colours or fewer, else 8. The file appears under `path` whole or not at all: it
+// is written under a temporary name beside it and renamed when complete. "-" writes to standard
+// output. False with a reason on any failure.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint32_t* palette, int colours,
                      PixelLineSource source, void* context, std::string& error);
+
+// The same for a picture of any colours: 24 bits a pixel, the source giving red, green, blue.
+bool WriteRgbPng(const std::string& path, int width, int height, PixelLineSource source, void* context,
+                 std::string& error);
 
 }  // namespace host

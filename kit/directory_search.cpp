@@ -1,6 +1,6 @@
 #include "kit/directory_search.h"
 
-#include "pc/dos.h"
+#include "pc/dos_search.h"
 
 namespace kit {
 

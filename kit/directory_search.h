@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "kit/console.h"
-#include "pc/dos.h"
+#include "pc/dos_search.h"
 
 namespace kit {
 

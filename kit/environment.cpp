@@ -1,6 +1,6 @@
 #include "kit/environment.h"
 
-#include "pc/dos.h"
+#include "pc/environment.h"
 
 namespace kit {
 

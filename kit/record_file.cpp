@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/file_table.h"
 
 namespace kit {
 

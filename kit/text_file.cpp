@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "pc/dos.h"
+#include "pc/file_table.h"
 
 namespace kit {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "dos.h"
+#include "file_table.h"
 
 namespace pc {
 

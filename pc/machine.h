@@ -4,9 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
+
+#include "file_table.h"
 
 namespace pc {
 
@@ -43,29 +42,6 @@ struct MouseState {
   int16_t x, y;              // pointer in pixels, 8 per text cell
   uint8_t buttons;           // bit 0 left, bit 1 right
   uint16_t presses[2];       // presses since the last function 5 query, per button
-};
-
-// The DOS files the program has open. A file being created is written under a temporary name
-// and takes its real name only when closed, so a failed or abandoned write never costs the old
-// file. Whatever is still open when the machine goes away is closed, and unfinished files dropped.
-struct FileTable {
-  struct Entry {
-    int fd;
-    std::string temp, final;  // both empty for a file opened for reading
-    // A member of a zip pack, unpacked: reads come from here, and fd, the archive's, only
-    // keeps the handle's number taken while the member is open.
-    bool inMemory = false;
-    std::vector<uint8_t> memory = {};
-    size_t position = 0;
-  };
-  std::vector<Entry> open;
-
-  FileTable() = default;
-  FileTable(const FileTable&) = delete;
-  FileTable& operator=(const FileTable&) = delete;
-  FileTable(FileTable&& other) noexcept : open(std::move(other.open)) { other.open.clear(); }
-  FileTable& operator=(FileTable&& other) noexcept;
-  ~FileTable();
 };
 
 struct Machine {

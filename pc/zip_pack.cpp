@@ -14,7 +14,10 @@
 #include <unordered_set>
 
 #include "cp437.h"
-#include "dos.h"
+#include "dos_error.h"
+#include "dos_search.h"
+#include "file_table.h"
+#include "machine.h"
 
 namespace pc {
 namespace {

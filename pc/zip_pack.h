@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "machine.h"
 
 namespace pc {
 
 struct DosDirEntry;
+struct Machine;
 
 // A member that would unpack past this is refused: no one file of a pack is that large, and a
 // zip bomb stops here.

@@ -4,34 +4,20 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/cp437.h"
-#include "host/file_tail.h"
-#include "host/png_file.h"
 #include "host/renderer.h"
 #include "host/shown_text.h"
-#include "pc/palette.h"
-#include "shot/cell_picture.h"
+#include "pc/machine.h"
+#include "shot/canvas_picture.h"
 #include "shot/pack_files.h"
 #include "shot/sauce.h"
 
 namespace shot {
 namespace {
-
 constexpr int kRowBytes = pc::kScreenColumns * 2;
-
-struct Drawing {
-  const PictureRows* rows;
-  PictureLook look;
-};
-
-void DrawLine(void* context, int y, uint8_t* line) {
-  const auto& d = *static_cast<const Drawing*>(context);
-  DrawCellLine(d.rows->cells.data() + static_cast<size_t>(y / kGlyphLines) * kRowBytes, y % kGlyphLines, d.look,
-               line);
-}
-
 }  // namespace
 
 int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly) {
@@ -46,29 +32,14 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
     ReportTooTall(request.file);
     return 1;
   }
-
-  // The record only sets what the options leave open; a pipe cannot be read twice, so its
-  // record is not known here.
-  SauceLook fromSauce{};
-  if (request.ice == Choice::kFromSauce || request.nineDots == Choice::kFromSauce) {
-    std::string tail, error;
-    bool seekable = false;
-    if (ReadShownFileTail(request.file, kSauceTailBytes, false, tail, seekable, error))
-      fromSauce = SauceLookOf(FindSauce(tail));
-  }
-  Drawing drawing{&rows, {}};
-  drawing.look.ice = request.ice == Choice::kFromSauce ? fromSauce.ice : request.ice == Choice::kOn;
-  drawing.look.nineDots = request.nineDots == Choice::kFromSauce ? fromSauce.nineDots : request.nineDots == Choice::kOn;
-
-  uint32_t palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = pc::VgaColour(i);
-  std::string error;
-  if (!host::WriteIndexedPng(request.out, PictureWidth(drawing.look), rows.rows * kGlyphLines, palette, 16, DrawLine,
-                             &drawing, error)) {
-    std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(request.out).c_str(), error.c_str());
-    return 1;
-  }
-  return 0;
+  // The rows are the screen's: 80 columns, the VGA's font and colours, the look from the options
+  // or the SAUCE record.
+  Canvas canvas{};
+  canvas.columns = pc::kScreenColumns;
+  canvas.rows = rows.rows;
+  canvas.cells = std::move(rows.cells);
+  rows = PictureRows{};
+  return WriteCanvasPicture(request, canvas);
 }
 
 void ReportTooTall(const std::string& file) {

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kId = "SAUCE00";
 constexpr std::string_view kCommentId = "COMNT";
+constexpr char kEndOfText = 0x1A;
 
 // Field offsets within the record.
 enum : size_t {
@@ -104,6 +105,19 @@ std::string OrNone(std::string text) { return text.empty() ? "(none)" : text; }
 
 std::string Number(unsigned long n) { return std::to_string(n); }
 
+// A damaged record of a real file stands where the text ended: right behind the Ctrl-Z, or
+// behind a comment block that stands there. "SAUCE00" anywhere else is the art's own text (art
+// that mentions the record, or a file of those seven bytes alone), not a record.
+bool FollowsTheText(std::string_view tail, size_t at) {
+  if (at > 0 && tail[at - 1] == kEndOfText) return true;
+  for (size_t lines = 1; lines <= 255; ++lines) {
+    const size_t need = 6 + lines * kSauceCommentBytes;
+    if (at < need) break;
+    if (tail.substr(at - need + 1, 5) == kCommentId && tail[at - need] == kEndOfText) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Sauce FindSauce(std::string_view tail) {
@@ -114,8 +128,13 @@ Sauce FindSauce(std::string_view tail) {
   } else {
     // Cut short: the record's start is in the last 127 bytes.
     const size_t from = tail.size() > kSauceBytes ? tail.size() - kSauceBytes : 0;
-    const size_t hit = tail.rfind(kId);
-    if (hit != std::string_view::npos && hit >= from) at = hit;
+    for (size_t hit = tail.rfind(kId); hit != std::string_view::npos && hit >= from;
+         hit = hit == 0 ? std::string_view::npos : tail.rfind(kId, hit - 1)) {
+      if (FollowsTheText(tail, hit)) {
+        at = hit;
+        break;
+      }
+    }
   }
   if (at == std::string_view::npos) return s;
   s.found = true;

@@ -11,7 +11,7 @@
 #include "host/standard_output.h"
 #include "kit/console.h"
 #include "kit/text_file.h"
-#include "pc/dos.h"
+#include "pc/file_table.h"
 #include "pc/file_handle.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"

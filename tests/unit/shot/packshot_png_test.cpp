@@ -199,8 +199,11 @@ TEST_F(PackshotPng, DevicesAndFifosAreWrittenWhereTheyAreAndFifosReadOnce) {
 }
 
 TEST_F(PackshotPng, UsageErrors) {
+  // Options that would do nothing in the chosen mode are refused, not ignored.
   for (const char* args : {"--png", "--png= x.ans", "--png a.png --dump x.ans", "--sauce --dump x.ans",
-                           "--png a.png --sauce x.ans"}) {
+                           "--png a.png --sauce x.ans", "--ice x.ans", "--9px --dump x.ans", "--no-ice --sauce x.ans",
+                           "--8px x.ans", "--color=always --png a.png x.ans", "--color=never --dump x.ans",
+                           "--sauce --raw x.ans", "--sauce --closing x.ans", "--sauce --screen x.ans"}) {
     const Result r = Shell(Cmd(std::string(args) + " 2>&1"));
     EXPECT_EQ(r.status, 2) << args << ": " << r.out;
   }

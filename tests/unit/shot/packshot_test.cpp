@@ -199,6 +199,11 @@ TEST_F(PackshotFailures, EveryFailureIsOneLineAndStatus1) {
     EXPECT_EQ(c.lines, 1) << command << "\n" << c.err;
     EXPECT_EQ(c.err.rfind("packshot: ", 0), 0u) << command << "\n" << c.err;
   }
+  // A failed read is told in the system's words, not as a DOS error number.
+  for (const std::string& command : {Cmd("/proc/self/mem"), Cmd("--raw - " + fromMemory)}) {
+    const Complaint c = Run(command);
+    EXPECT_NE(c.err.find(": read error: Input/output error\n"), std::string::npos) << command << "\n" << c.err;
+  }
 }
 
 // FILE as a filter like cat takes it: a path of this system as it stands, a FIFO opened once,

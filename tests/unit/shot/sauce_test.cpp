@@ -165,6 +165,22 @@ TEST(Sauce, ARecordCutShortShowsWhatIsThere) {
   }
 }
 
+// Only the last 128 bytes starting "SAUCE00" are a record, or a record cut short right behind
+// the Ctrl-Z that ends the text; the seven letters anywhere else are the art's own text.
+TEST(Sauce, TheIdentifierAloneIsNoRecord) {
+  const std::string whole = Record(Fields{});
+  const struct {
+    const char* what;
+    std::string tail;
+  } cases[] = {
+      {"the seven letters alone", "SAUCE00"},
+      {"art that names the record near its end", "Made with care. SAUCE00 inside\r\n"},
+      {"a cut record without the Ctrl-Z before it", kArt.substr(0, kArt.size() - 1) + whole.substr(0, 60)},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(FindSauce(c.tail).found) << c.what;
+  EXPECT_EQ(DescribeSauce(FindSauce("SAUCE00")), std::vector<std::string>{"no SAUCE record"});
+}
+
 TEST(Sauce, FlagsSetThePictureLookOnlyForCharacterArt) {
   struct Case {
     uint8_t dataType, fileType, flags;

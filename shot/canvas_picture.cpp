@@ -1,0 +1,101 @@
+#include "shot/canvas_picture.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/png_file.h"
+#include "host/shown_text.h"
+#include "shot/pack_files.h"
+#include "shot/picture_rows.h"
+#include "shot/sauce.h"
+#include "shot/vga_font.h"
+
+namespace shot {
+namespace {
+
+// Past this many pixels a picture is refused: it would take minutes and fill a disk, and few
+// readers open it.
+constexpr long kPixelLimit = 1L << 30;
+
+bool Decide(Choice option, Said file, bool sauce) {
+  if (option != Choice::kFromSauce) return option == Choice::kOn;
+  if (file != Said::kNothing) return file == Said::kOn;
+  return sauce;
+}
+
+bool ValidFont(const CanvasFont& f) {
+  return f.height >= 1 && f.height <= 32 && (f.glyphs == 256 || f.glyphs == 512) &&
+         f.lines.size() == static_cast<size_t>(f.glyphs) * f.height;
+}
+
+// Why the cells cannot be drawn, or "" when they can.
+std::string DamageOf(const Canvas& c) {
+  if (c.columns < 1 || c.columns > kCanvasColumnLimit) return "the drawing is " + std::to_string(c.columns) + " columns wide";
+  if (c.rows < 0 || c.rows > kPictureRowLimit) return "the drawing is " + std::to_string(c.rows) + " rows high";
+  if (c.cells.size() != static_cast<size_t>(c.rows) * c.columns * 2) return "the drawing's cells do not fill it";
+  return "";
+}
+
+void Say(const std::string& file, const std::string& what) {
+  std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(file).c_str(), what.c_str());
+}
+
+void DrawLine(void* context, int y, uint8_t* line) { DrawCanvasLine(*static_cast<const CanvasDrawing*>(context), y, line); }
+
+}  // namespace
+
+DrawingChoices ChooseLook(const PictureRequest& request, const Canvas& canvas, const SauceLook& sauce) {
+  DrawingChoices c{};
+  c.ice = Decide(request.ice, canvas.ice, sauce.known && sauce.ice);
+  c.nineDots = Decide(request.nineDots, canvas.nineDots, sauce.known && sauce.nineDots);
+  c.scale = 1;
+  return c;
+}
+
+int WriteCanvasPicture(const PictureRequest& request, const Canvas& canvas) {
+  if (const std::string damage = DamageOf(canvas); !damage.empty()) {
+    Say(request.file, damage);
+    return 1;
+  }
+  // The record only settles what the options and the file leave open; a pipe cannot be read
+  // twice, so its record is not known here.
+  SauceLook fromSauce{};
+  const bool open = (request.ice == Choice::kFromSauce && canvas.ice == Said::kNothing) ||
+                    (request.nineDots == Choice::kFromSauce && canvas.nineDots == Said::kNothing);
+  if (open) {
+    std::string tail, error;
+    bool seekable = false;
+    if (ReadShownFileTail(request.file, kSauceTailBytes, false, tail, seekable, error))
+      fromSauce = SauceLookOf(FindSauce(tail));
+  }
+  const DrawingChoices choices = ChooseLook(request, canvas, fromSauce);
+
+  Glyphs glyphs{&kVgaFont8x16[0][0], 16, 256};
+  if (canvas.hasFont) {
+    if (ValidFont(canvas.font))
+      glyphs = {canvas.font.lines.data(), canvas.font.height, canvas.font.glyphs};
+    else
+      Say(request.file, "the file's font is damaged; drawn in the VGA font");
+  }
+
+  CanvasDrawing drawing;
+  PrepareDrawing(canvas, glyphs, choices, drawing);
+  if (static_cast<long>(drawing.width) * drawing.height > kPixelLimit) {
+    Say(request.file, "the picture would be " + std::to_string(drawing.width) + "x" + std::to_string(drawing.height) +
+                          " pixels, more than packshot draws");
+    return 1;
+  }
+  std::string error;
+  const bool written =
+      drawing.colours.rgb
+          ? host::WriteRgbPng(request.out, drawing.width, drawing.height, DrawLine, &drawing, error)
+          : host::WriteIndexedPng(request.out, drawing.width, drawing.height, drawing.colours.table.data(),
+                                  static_cast<int>(drawing.colours.table.size()), DrawLine, &drawing, error);
+  if (!written) {
+    Say(request.out, error);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace shot
