@@ -2,9 +2,10 @@
 // never onto the disk. Art is handed out in zip packs, and a user names a member with the archive
 // as a folder of the path (PACK.ZIP\ART\NITECITY.ANS).
 //
-// Reading is libarchive's: members stored or packed with deflate, bzip2, LZMA, XZ or PPMd (and
-// whatever else the installed libarchive reads); the shrink, reduce and implode of the earliest
-// PKZIP, and any other method it does not know, give kZipMethod, never garbage.
+// Reading is libarchive's: members stored or packed with deflate, bzip2, LZMA, XZ, Zstandard or
+// PPMd (as far as the installed libarchive was built with them); the shrink, reduce and implode
+// of the earliest PKZIP, Deflate64, and any other method it does not know give kZipMethod, never
+// garbage.
 #pragma once
 
 #include <cstddef>
