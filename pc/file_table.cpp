@@ -121,7 +121,7 @@ uint16_t DosRead(Machine& m, int handle, uint8_t* buffer, size_t n, size_t& got)
   if (!e) return kDosInvalidHandle;
   if (e->inMemory) {
     got = std::min(n, e->memory.size() - e->position);
-    std::memcpy(buffer, e->memory.data() + e->position, got);
+    if (got > 0) std::memcpy(buffer, e->memory.data() + e->position, got);
     e->position += got;
     return kDosOk;
   }

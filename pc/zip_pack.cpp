@@ -96,7 +96,9 @@ ArchivePtr OpenArchive(int fd, ZipReport& report) {
 // Steps to the next member. 1 at a member, 0 at the end, -1 (report filled) when the archive is
 // damaged. A member that libarchive can only skip is skipped.
 int NextMember(archive* a, archive_entry*& entry, ZipReport& report) {
-  for (;;) {
+  // A damaged directory could answer "skip this one" for ever; past the member limit it is
+  // taken for damaged.
+  for (size_t skipped = 0; skipped <= kZipMemberLimit; ++skipped) {
     const int r = archive_read_next_header(a, &entry);
     if (r == ARCHIVE_EOF) return 0;
     if (r == ARCHIVE_OK || r == ARCHIVE_WARN) return 1;
@@ -105,6 +107,8 @@ int NextMember(archive* a, archive_entry*& entry, ZipReport& report) {
     report = {ZipFault::kDamaged, why ? why : ""};
     return -1;
   }
+  report = {ZipFault::kDamaged, "too many members that cannot be read"};
+  return -1;
 }
 
 // While it lives, this thread's character type is UTF-8: libarchive turns a name flagged as UTF-8
