@@ -146,11 +146,6 @@ void AskFileStem(FormState& s) {
 
 }  // namespace
 
-FormSettings DefaultFormSettings() {
-  return FormSettings{kit::CountedString<255>(kDefaultBoardPhone),
-                      kit::CountedString<255>(kDefaultPassword)};
-}
-
 void RunApplicationForm(pc::Machine& m, const FormSettings& settings) {
   FormState s{};
   StartUp(s, m);

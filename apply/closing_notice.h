@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "apply/application_form.h"
+#include "apply/form_settings.h"
 #include "kit/console.h"
 #include "kit/video_detect.h"
 

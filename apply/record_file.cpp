@@ -9,7 +9,8 @@
 
 namespace apply {
 
-bool StemLeavesFolder(const kit::CountedString<255>& stem) {
+bool StemRefused(const kit::CountedString<255>& stem) {
+  if (stem.Empty() || stem[0] == '.') return true;
   for (uint8_t ch : stem.View())
     if (ch == '/' || ch == '\\' || ch == 0) return true;
   return false;
@@ -20,7 +21,7 @@ void WriteApplicationFile(kit::Console& con, const ApplicationRecord& record,
   const std::string name = stem.Str() + ".APP";
   kit::RecordFile file{};
   uint16_t result = pc::kDosPathNotFound;
-  if (!StemLeavesFolder(stem)) {
+  if (!StemRefused(stem)) {
     kit::CreateRecordFile(con, file, name, kApplicationRecordSize, kit::IoCheck::Off);
     result = kit::IoResult(con);
   }

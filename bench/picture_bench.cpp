@@ -61,7 +61,7 @@ void Write(const shot::Canvas& canvas, bool nineDots, const std::string& path) {
   request.out = path;
   request.ice = shot::Choice::kOff;
   request.nineDots = nineDots ? shot::Choice::kOn : shot::Choice::kOff;
-  if (shot::WriteCanvasPicture(request, canvas) != 0) throw std::runtime_error("the picture was not written");
+  if (!shot::WriteCanvasPicture(request, canvas).failure.empty()) throw std::runtime_error("the picture was not written");
 }
 
 // Drawing and writing the PNG file, from rows already collected.

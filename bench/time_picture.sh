@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the whole `packshot --png` program, start to finished file: a demo piece (one screen) and
-# generated scene-style art of about 1,000 rows. Figures only: it never fails because a machine
-# is slow.
+# generated scene-style art of about 1,000 rows; then 40 generated pieces, one file each, against
+# the art world's own converter (Debian's ansilove, installed here when missing, for this
+# benchmark only). Figures only: it never fails because a machine is slow.
 #   bench/time_picture.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,3 +29,51 @@ for art in "$here/demo/VORNAX.ANS" "$work/long.ans"; do
   printf 'packshot --png, %5d rows (%s): %s ms, %d bytes\n' "$rows" "$(basename "$art")" "$ms" \
     "$(stat -c %s "$work/out.png")"
 done
+
+# --- Against ansilove -----------------------------------------------------------------------
+if ! command -v ansilove > /dev/null; then
+  echo "ansilove is missing; installing Debian's package for this comparison"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && command -v sudo > /dev/null && sudo="sudo"
+  if ! { DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends ansilove > /dev/null ||
+         { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
+             --no-install-recommends ansilove > /dev/null; }; } 2>/dev/null; then
+    echo "ansilove could not be installed: no comparison"
+    exit 0
+  fi
+fi
+
+mkdir -p "$work/art" "$work/packshot" "$work/ansilove"
+"$bin/make_art" --pieces "$work/art" 40
+pieces=("$work"/art/*.ans)
+
+# The picture's name without a process of its own, so the loop costs the same for both.
+packshot_one() { local name=${1##*/}; "$bin/packshot" --png "$work/packshot/${name%.ans}.png" "$1"; }
+ansilove_one() { local name=${1##*/}; ansilove -q -o "$work/ansilove/${name%.ans}.png" "$1" > /dev/null; }
+
+# Processor time (user and system, in ms) of converting every piece, the best of three rounds:
+# steadier than the clock on a shared machine.
+cpu_ms() {
+  local best="" one
+  for _ in 1 2 3; do
+    one=$( { TIMEFORMAT='%3U %3S'; time { for f in "${pieces[@]}"; do "$1" "$f"; done; }; } 2>&1 |
+           awk '{ printf "%d", ($1 + $2) * 1000 }')
+    if [ -z "$best" ] || [ "$one" -lt "$best" ]; then best=$one; fi
+  done
+  echo "$best"
+}
+# The clock: each piece's best of five runs, added up, in ms.
+wall_ms() {
+  local total=0
+  for f in "${pieces[@]}"; do total=$((total + $(best_ns "$1" "$f"))); done
+  echo $((total / 1000000))
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+pc=$(cpu_ms packshot_one); ac=$(cpu_ms ansilove_one)
+pw=$(wall_ms packshot_one); aw=$(wall_ms ansilove_one)
+pb=$(cat "$work"/packshot/*.png | wc -c); ab=$(cat "$work"/ansilove/*.png | wc -c)
+printf '40 pieces, one file each: packshot --png %d ms of processor time, ansilove %d ms: %s of its time\n' \
+  "$pc" "$ac" "$(ratio "$pc" "$ac")"
+printf '  by the clock (best of five a file): packshot %d ms, ansilove %d ms: %s\n' "$pw" "$aw" "$(ratio "$pw" "$aw")"
+printf '  pictures: packshot %d bytes, ansilove %d bytes: %s of its bytes\n' "$pb" "$ab" "$(ratio "$pb" "$ab")"

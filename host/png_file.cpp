@@ -1,5 +1,7 @@
 #include "host/png_file.h"
 
+#include "host/png_whole.h"
+
 #include <png.h>
 #include <zlib.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace host {
 namespace {
@@ -35,7 +38,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // Only plain data lives in this frame, so libpng's longjmp out of a failed write skips nothing
 // that needs destroying.
-bool EncodePng(PngJob& job) {
+bool StreamPng(PngJob& job) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -68,6 +71,26 @@ bool EncodePng(PngJob& job) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+// umask() can only be read by setting it, which is process-wide: two threads doing it at once
+// could leave it 0. The lock keeps the pair together for pictures written on several threads.
+mode_t CurrentUmask() {
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> held(lock);
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// A picture that fits in memory is deflated whole: smaller and faster; a larger one is streamed.
+bool EncodePng(PngJob& job) {
+  const PngPicture picture{job.width, job.height, job.palette, job.colours, job.source, job.context};
+  if (RawPngBytes(picture) > kWholePngLimit) return StreamPng(job);
+  std::string why;
+  if (WriteWholePng(job.file, picture, kWholePngLevel, why)) return true;
+  std::snprintf(job.message, sizeof job.message, "%s", why.c_str());
+  return false;
 }
 
 bool Fail(std::string& error, const std::string& why) {
@@ -119,9 +142,7 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pa
   if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);
   // mkstemp makes the file private; a picture is read like any other file the user makes.
   if (ok) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (chmod(temp.c_str(), 0666 & ~mask) != 0) ok = false, why = std::strerror(errno);
+    if (chmod(temp.c_str(), 0666 & ~CurrentUmask()) != 0) ok = false, why = std::strerror(errno);
   }
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, why = std::strerror(errno);
   if (!ok) {

@@ -10,9 +10,6 @@
 namespace host {
 namespace {
 
-// The PC numbers colours blue-green-red, ANSI red-green-blue.
-constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 constexpr int kCubeLevel[6] = {0, 95, 135, 175, 215, 255};
 
 constexpr uint32_t Xterm256(int n) {
@@ -99,8 +96,44 @@ void AppendColour(int index, bool background, ColourDepth depth, std::string& ou
       AppendNumber(kNearest256[index], out);
       return;
     case ColourDepth::k16:
-      AppendNumber(background ? 40 + kAnsiOrder[index & 7] : AnsiForeground(index), out);
+      AppendNumber(background ? 40 + pc::kAnsiColourOrder[index & 7] : AnsiForeground(index), out);
       return;
+  }
+}
+
+int NearestVga(uint32_t rgb) {
+  int best = 0;
+  for (int i = 1; i < 16; ++i)
+    if (Distance(rgb, pc::kVgaPalette[i]) < Distance(rgb, pc::kVgaPalette[best])) best = i;
+  return best;
+}
+
+int NearestXterm(uint32_t rgb) {
+  int best = 16;
+  for (int n = 17; n < 256; ++n)
+    if (Distance(rgb, Xterm256(n)) < Distance(rgb, Xterm256(best))) best = n;
+  return best;
+}
+
+void AppendRgb(uint32_t rgb, bool background, ColourDepth depth, std::string& out) {
+  switch (depth) {
+    case ColourDepth::k24Bit:
+      out += background ? "48;2;" : "38;2;";
+      AppendNumber(static_cast<int>(rgb >> 16 & 0xFF), out);
+      out += ';';
+      AppendNumber(static_cast<int>(rgb >> 8 & 0xFF), out);
+      out += ';';
+      AppendNumber(static_cast<int>(rgb & 0xFF), out);
+      return;
+    case ColourDepth::k256:
+      out += background ? "48;5;" : "38;5;";
+      AppendNumber(NearestXterm(rgb), out);
+      return;
+    case ColourDepth::k16: {
+      const int index = NearestVga(rgb);
+      AppendNumber(background ? (index & 8 ? 100 : 40) + pc::kAnsiColourOrder[index & 7] : AnsiForeground(index), out);
+      return;
+    }
   }
 }
 
@@ -136,7 +169,7 @@ bool DumbTerminal(const char* term) { return term == nullptr || *term == '\0' ||
 
 uint8_t Nearest256(int index) { return kNearest256[index & 15]; }
 int AnsiForeground(int index) {
-  return (index & 8 ? 90 : 30) + kAnsiOrder[index & 7];
+  return (index & 8 ? 90 : 30) + pc::kAnsiColourOrder[index & 7];
 }
 
 CursorLook LookOfCursor(uint8_t start, uint8_t end) {
@@ -152,6 +185,15 @@ void AppendAttributeSgr(uint8_t attribute, bool mono, ColourDepth depth, std::st
   AppendColour(look.bg, true, depth, out);
   if (look.underline) out += ";4";
   if (look.blink) out += ";5";
+  out += 'm';
+}
+
+void AppendRgbSgr(uint32_t foreground, uint32_t background, bool blink, ColourDepth depth, std::string& out) {
+  out += "\x1b[0;";
+  AppendRgb(foreground, false, depth, out);
+  out += ';';
+  AppendRgb(background, true, depth, out);
+  if (blink) out += ";5";
   out += 'm';
 }
 

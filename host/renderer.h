@@ -26,6 +26,11 @@ uint8_t Nearest256(int index);
 // The nearest of the 16 ANSI colours: its SGR foreground number (30-37, 90-97).
 int AnsiForeground(int index);
 
+// The SGR (from a reset) for colours given as 0xRRGGBB: exactly at 24-bit depth, else the
+// nearest the terminal has (the 256-colour cube and grey ramp, or the 16 ANSI colours taken as
+// the VGA's). For drawings that carry their own palette or 24-bit colours.
+void AppendRgbSgr(uint32_t foreground, uint32_t background, bool blink, ColourDepth depth, std::string& out);
+
 // The BIOS cursor as the display would show it (0-based position, shape start and end lines).
 struct CursorView {
   uint8_t column, row;

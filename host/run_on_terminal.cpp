@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 
+#include "host/program_arguments.h"
 #include "host/renderer.h"
 #include "host/shown_text.h"
 #include "host/terminal_host.h"
@@ -85,6 +86,8 @@ int RunOnTerminal(const RunOptions& options, std::function<void(pc::Machine&)> p
   std::string name = "program";
   try {
     name = ProgramName(options.program);
+    if (const int status = AnswerArguments(name, options.about, options.arguments); status >= 0)
+      return status;
     return Run(name, program);
   } catch (...) {
     // Only setting up can get here (the PC's memory, say); the terminal is untouched or back.

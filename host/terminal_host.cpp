@@ -32,14 +32,18 @@ constexpr int kIdlePollMs = 4;
 constexpr int kIdlePauseMs = 20;
 constexpr uint64_t kBellGapMs = 100;
 constexpr int kEndOfInput = 129;
+constexpr int kInterrupted = 128 + SIGINT;
 // On the way out, input still arriving is read and dropped until the terminal has been quiet
 // this long (a terminal hands a long paste over in pieces), for at most kDiscardLimitMs.
 constexpr int kQuietMs = 30;
 constexpr uint64_t kDiscardLimitMs = 500;
 
-// Alternate screen (1049), auto-wrap off (7), mouse reporting of presses (1000) and of every
-// motion (1003) in the SGR form (1006), cursor hidden until the first frame places it.
-constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1003h\x1b[?1006h\x1b[?25l";
+// Alternate screen (1049), auto-wrap off (7), cursor hidden until the first frame places it.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[?25l";
+// Mouse reporting of presses (1000) and of every motion (1003) in the SGR form (1006): only once
+// the program reads the mouse, since it takes the mouse from the user's own use of it (selecting
+// text).
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 // The reverse, with the cursor shown in the terminal's default shape (DECSCUSR 0).
 constexpr char kLeave[] =
     "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
@@ -160,6 +164,7 @@ void TerminalHost::EnterScreen() {
   shown_ = ShownScreen{};
   shown_.cursorLook = kCursorHidden;
   noticeShown_ = false;
+  mouseReporting_ = false;
 }
 
 void TerminalHost::Leave(const pc::Machine* m) {
@@ -292,7 +297,7 @@ bool TerminalHost::TakeSignals() {
 
 void TerminalHost::ShowSizeNotice() {
   const std::string text = "Terminal too small: needs 80x25, is " + std::to_string(columns_) + "x" +
-                           std::to_string(rows_);
+                           std::to_string(rows_) + ". Ctrl-C ends the program.";
   // Narrower than the notice, it goes word by word over several rows: cut to one row, it would
   // lose the sizes that tell the user what to do.
   const size_t width = static_cast<size_t>(std::max(columns_, 0));
@@ -322,6 +327,7 @@ void TerminalHost::ShowSizeNotice() {
 
 void TerminalHost::Present(const pc::Machine& m, uint64_t now) {
   lastPresentMs_ = now;
+  if (m.mouse.read && !mouseReporting_) mouseReporting_ = WriteAll(kMouseOn);
   if (!Fits()) {
     if (!noticeShown_) ShowSizeNotice();
     return;
@@ -405,8 +411,10 @@ bool TerminalHost::Deliver(pc::Machine& m) {
         pendingKeys_.push_back(e.word);
         break;
       case InputEvent::kBreak:
-        // Still taken while the notice stands: it is the way out for someone who cannot enlarge
-        // the terminal.
+        // While the notice stands it is the way out for someone who cannot enlarge the
+        // terminal, whatever the program makes of Ctrl-Break: it ends the program as a Ctrl-C
+        // ends a terminal program, and the notice says so.
+        if (!Fits()) throw pc::ProgramEnd{kInterrupted};
         pendingKeys_.clear();  // Ctrl-Break empties the buffer, the keys before it go too
         pc::KeyboardBreak(m);
         break;

@@ -19,8 +19,10 @@ namespace host {
 
 class TerminalHost : public pc::HostPort {
  public:
-  // Takes over the terminal: raw mode on inFd; alternate screen, auto-wrap off and mouse
-  // reporting on outFd. Throws std::runtime_error when inFd is no terminal.
+  // Takes over the terminal: raw mode on inFd; alternate screen and auto-wrap off on outFd.
+  // Mouse reporting goes on only once the program reads the mouse (m.mouse.read), so the user
+  // keeps selecting text in a program that never looks at the mouse. Throws std::runtime_error
+  // when inFd is no terminal.
   TerminalHost(int inFd, int outFd);
   // Puts the terminal back if Leave has not.
   ~TerminalHost() override;
@@ -84,6 +86,7 @@ class TerminalHost : public pc::HostPort {
   ColourDepth depth_;
   int columns_ = 0, rows_ = 0;
   bool noticeShown_ = false;
+  bool mouseReporting_ = false;
   ShownScreen shown_{};
   std::string frame_;
 

@@ -20,15 +20,24 @@ enum class SnowSync : uint8_t {
 };
 
 // The cell at (x, y) in the segment the BIOS mode names (B000h for mode 7), with the row width
-// the BIOS records. The offset wraps as a real-mode offset does and then inside the memory the
-// adapter decodes, so no cursor, window or column count can reach outside video memory.
-inline uint8_t* CellAddress(pc::Machine& m, unsigned x, unsigned y) {
+// the BIOS records, and how many bytes of video memory lie from it to the end of the memory the
+// adapter decodes: cells side by side up to there, past it the next address wraps to the start.
+// The offset wraps as a real-mode offset does and then inside that memory, so no cursor, window
+// or column count can reach outside video memory. Every cell address of both streams comes from
+// here.
+struct CellPlace {
+  uint8_t* cell;
+  unsigned room;  // bytes from cell to the end of the decoded memory, at least 1
+};
+[[gnu::always_inline]] inline CellPlace CellPlaceOf(pc::Machine& m, unsigned x, unsigned y) {
   const bool mono = pc::VideoMode(m) == 7;
   const unsigned columns = pc::Peek16(m, pc::kBdaColumns);
-  unsigned offset = static_cast<uint16_t>((y * columns + x) * 2);
-  offset &= mono ? 0xFFFFu : 0x7FFFu;
-  return pc::SegmentBytes(m, mono ? pc::kMonoSegment : pc::kColourSegment) + offset;
+  const unsigned size = mono ? 0x10000u : 0x8000u;
+  const unsigned offset = static_cast<uint16_t>((y * columns + x) * 2) & (size - 1);
+  return {pc::SegmentBytes(m, mono ? pc::kMonoSegment : pc::kColourSegment) + offset, size - offset};
 }
+
+inline uint8_t* CellAddress(pc::Machine& m, unsigned x, unsigned y) { return CellPlaceOf(m, x, y).cell; }
 
 // Waits until the beam is in the visible part of the frame and stores the cell with interrupts
 // off: out of any retrace in progress, then until neither retrace bit is set.

@@ -137,7 +137,14 @@ uint16_t DosRead(Machine& m, int handle, uint8_t* buffer, size_t n, size_t& got)
 
 uint16_t DosCreate(Machine& m, std::string_view name, int& handle) {
   handle = -1;
-  const std::string path = ResolveDosName(name);
+  // The folder is found as DOS finds it; the file takes the very name given, so that a file
+  // whose name differs only in case is a different file, left alone.
+  std::string given(name);
+  for (char& c : given)
+    if (c == '\\') c = '/';
+  const size_t slash = given.rfind('/');
+  const std::string path =
+      slash == std::string::npos ? given : ResolveDosName(given.substr(0, slash + 1)) + given.substr(slash + 1);
   if (path.empty()) return kDosPathNotFound;
   const SplitName split = SplitPath(path);
   if (split.leaf.empty() || !IsDirectory(split.dir)) return kDosPathNotFound;

@@ -50,7 +50,8 @@ uint16_t DosOpenStream(Machine& m, const std::string& path, int& handle);
 // Standard input as it stands, its position kept, under a handle of its own; 6 when it is closed.
 uint16_t DosOpenStandardInput(Machine& m, int& handle);
 uint16_t DosRead(Machine& m, int handle, uint8_t* buffer, size_t n, size_t& got);
-// Creates or replaces a file. The old file, if any, stays whole until DosClose commits the new one.
+// Creates or replaces the file of exactly that name (its folder part matched as DOS names are;
+// a file whose name differs from it only in case is not replaced). The old file, if any, stays whole until DosClose commits the new one.
 // A new file gets the mode of a plain create (0666 less the umask); a replaced one keeps its mode.
 // A symbolic link is replaced by the file, never written through.
 uint16_t DosCreate(Machine& m, std::string_view name, int& handle);

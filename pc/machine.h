@@ -42,6 +42,7 @@ struct MouseState {
   int16_t x, y;              // pointer in pixels, 8 per text cell
   uint8_t buttons;           // bit 0 left, bit 1 right
   uint16_t presses[2];       // presses since the last function 5 query, per button
+  bool read;                 // the program has read the pointer or its buttons (3 or 5)
 };
 
 struct Machine {

@@ -41,6 +41,7 @@ void Int33(Machine& m, Regs& r) {
       r.bx(2);
       return;
     case 3:  // read position and buttons
+      m.mouse.read = true;
       m.host->Service(m, 0);
       r.bx(m.mouse.buttons);
       r.cx(static_cast<uint16_t>(m.mouse.x));
@@ -51,6 +52,7 @@ void Int33(Machine& m, Regs& r) {
       m.mouse.y = static_cast<int16_t>(std::clamp<int>(static_cast<int16_t>(r.dx()), 0, kMaxY));
       return;
     case 5: {  // button press count since the last query of that button
+      m.mouse.read = true;
       m.host->Service(m, 0);
       const int button = r.bx() & 1;
       r.ax(m.mouse.buttons);

@@ -1,8 +1,10 @@
 // The colours of the VGA text modes, 0xRRGGBB: what the PC's attribute nibbles look like, for
-// whatever shows a PC screen (the terminal host, the art compiler's preview).
+// whatever shows a PC screen (the terminal host, the art compiler's preview), and the order of
+// the eight colours in ANSI's colour codes.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -14,5 +16,18 @@ inline constexpr std::array<uint32_t, 16> kVgaPalette = {
 };
 
 constexpr uint32_t VgaColour(int index) { return kVgaPalette[index & 15]; }
+
+// The PC numbers its eight colours with blue in bit 0 and red in bit 2, ANSI's SGR codes with red
+// in bit 0 and blue in bit 2: ANSI colour i is the PC's colour kAnsiColourOrder[i]. Swapping the
+// two bits back is the same swap, so the table also gives the ANSI number of a PC colour: the
+// ANSI device reads colour codes through it and the terminal host writes them.
+inline constexpr std::array<uint8_t, 8> kAnsiColourOrder = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr bool IsOwnInverse(const std::array<uint8_t, 8>& order) {
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[order[i]] != i) return false;
+  return true;
+}
+static_assert(IsOwnInverse(kAnsiColourOrder));
 
 }  // namespace pc

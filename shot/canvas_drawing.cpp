@@ -135,8 +135,12 @@ void DrawCanvasLine(const CanvasDrawing& d, int y, uint8_t* pixels) {
   const int scale = d.choices.scale, bytes = d.colours.rgb ? 3 : 1;
   if (scale > 1) {
     const int unscaled = c.columns * cellWidth;
-    for (int px = unscaled - 1; px >= 0; --px)
-      for (int s = scale - 1; s >= 0; --s) std::memmove(pixels + (px * scale + s) * bytes, pixels + px * bytes, bytes);
+    if (bytes == 1) {
+      for (int px = unscaled - 1; px >= 0; --px) std::memset(pixels + px * scale, pixels[px], scale);
+    } else {
+      for (int px = unscaled - 1; px >= 0; --px)
+        for (int s = scale - 1; s >= 0; --s) std::memmove(pixels + (px * scale + s) * bytes, pixels + px * bytes, bytes);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "host/png_file.h"
 #include "host/shown_text.h"
+#include "shot/carried_fonts.h"
 #include "shot/pack_files.h"
 #include "shot/picture_rows.h"
 #include "shot/sauce.h"
@@ -36,8 +37,33 @@ std::string DamageOf(const Canvas& c) {
   return "";
 }
 
-void Say(const std::string& file, const std::string& what) {
-  std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(file).c_str(), what.c_str());
+PictureOutcome Failed(const std::string& file, const std::string& why) {
+  return PictureOutcome{host::ShownText(file) + ": " + why, ""};
+}
+
+// The glyphs: the --font option's, else the file's own font, else the font the file or its
+// record names, else the VGA's. A name with no font here is drawn in the VGA font, with a word.
+Glyphs ChooseGlyphs(const PictureRequest& request, const Canvas& canvas, const SauceLook& sauce, CanvasFont& carried,
+                    bool& ega, std::string& notice) {
+  const Glyphs vga{&kVgaFont8x16[0][0], 16, 256};
+  ega = false;
+  std::string name = request.font;
+  if (name.empty() && canvas.hasFont) {
+    if (ValidFont(canvas.font)) {
+      ega = canvas.font.height == 14;
+      return {canvas.font.lines.data(), canvas.font.height, canvas.font.glyphs};
+    }
+    notice = host::ShownText(request.file) + ": the file's font is damaged; drawn in " + kDefaultFontName;
+    return vga;
+  }
+  if (name.empty()) name = !canvas.fontName.empty() ? canvas.fontName : sauce.fontName;
+  if (name.empty()) return vga;
+  if (!CarriedFontNamed(name, carried, ega)) {
+    notice = host::ShownText(request.file) + ": no font \"" + host::ShownText(name) + "\" here; drawn in " +
+             kDefaultFontName;
+    return vga;
+  }
+  return {carried.lines.data(), carried.height, carried.glyphs};
 }
 
 void DrawLine(void* context, int y, uint8_t* line) { DrawCanvasLine(*static_cast<const CanvasDrawing*>(context), y, line); }
@@ -48,42 +74,36 @@ DrawingChoices ChooseLook(const PictureRequest& request, const Canvas& canvas, c
   DrawingChoices c{};
   c.ice = Decide(request.ice, canvas.ice, sauce.known && sauce.ice);
   c.nineDots = Decide(request.nineDots, canvas.nineDots, sauce.known && sauce.nineDots);
-  c.scale = 1;
+  c.scale = request.scale < 1 ? 1 : request.scale;
+  c.dosAspect = request.dosAspect;
   return c;
 }
 
-int WriteCanvasPicture(const PictureRequest& request, const Canvas& canvas) {
-  if (const std::string damage = DamageOf(canvas); !damage.empty()) {
-    Say(request.file, damage);
-    return 1;
-  }
+PictureOutcome WriteCanvasPicture(const PictureRequest& request, const Canvas& canvas) {
+  if (const std::string damage = DamageOf(canvas); !damage.empty()) return Failed(request.file, damage);
   // The record only settles what the options and the file leave open; a pipe cannot be read
   // twice, so its record is not known here.
   SauceLook fromSauce{};
   const bool open = (request.ice == Choice::kFromSauce && canvas.ice == Said::kNothing) ||
-                    (request.nineDots == Choice::kFromSauce && canvas.nineDots == Said::kNothing);
+                    (request.nineDots == Choice::kFromSauce && canvas.nineDots == Said::kNothing) ||
+                    (request.font.empty() && !canvas.hasFont && canvas.fontName.empty());
   if (open) {
     std::string tail, error;
     bool seekable = false;
     if (ReadShownFileTail(request.file, kSauceTailBytes, false, tail, seekable, error))
       fromSauce = SauceLookOf(FindSauce(tail));
   }
-  const DrawingChoices choices = ChooseLook(request, canvas, fromSauce);
-
-  Glyphs glyphs{&kVgaFont8x16[0][0], 16, 256};
-  if (canvas.hasFont) {
-    if (ValidFont(canvas.font))
-      glyphs = {canvas.font.lines.data(), canvas.font.height, canvas.font.glyphs};
-    else
-      Say(request.file, "the file's font is damaged; drawn in the VGA font");
-  }
+  DrawingChoices choices = ChooseLook(request, canvas, fromSauce);
+  PictureOutcome outcome{};
+  CanvasFont carried{};
+  const Glyphs glyphs = ChooseGlyphs(request, canvas, fromSauce, carried, choices.egaLines, outcome.notice);
 
   CanvasDrawing drawing;
   PrepareDrawing(canvas, glyphs, choices, drawing);
   if (static_cast<long>(drawing.width) * drawing.height > kPixelLimit) {
-    Say(request.file, "the picture would be " + std::to_string(drawing.width) + "x" + std::to_string(drawing.height) +
-                          " pixels, more than packshot draws");
-    return 1;
+    outcome.failure = host::ShownText(request.file) + ": the picture would be " + std::to_string(drawing.width) + "x" +
+                      std::to_string(drawing.height) + " pixels, more than packshot draws";
+    return outcome;
   }
   std::string error;
   const bool written =
@@ -91,11 +111,8 @@ int WriteCanvasPicture(const PictureRequest& request, const Canvas& canvas) {
           ? host::WriteRgbPng(request.out, drawing.width, drawing.height, DrawLine, &drawing, error)
           : host::WriteIndexedPng(request.out, drawing.width, drawing.height, drawing.colours.table.data(),
                                   static_cast<int>(drawing.colours.table.size()), DrawLine, &drawing, error);
-  if (!written) {
-    Say(request.out, error);
-    return 1;
-  }
-  return 0;
+  if (!written) outcome.failure = host::ShownText(request.out) + ": " + error;
+  return outcome;
 }
 
 }  // namespace shot

@@ -1,6 +1,6 @@
 // A canvas drawn into a PNG picture: the one way packshot makes pictures, whatever format the
-// cells came from. Part of the packshot program (it reads the art's SAUCE record, writes the
-// file and reports on standard error).
+// cells came from. Part of the packshot program (it reads the art's SAUCE record and writes the
+// file).
 #pragma once
 
 #include "shot/canvas.h"
@@ -16,7 +16,8 @@ DrawingChoices ChooseLook(const PictureRequest& request, const Canvas& canvas, c
 
 // Draws `canvas` into request.out: any width up to kCanvasColumnLimit, the file's own font and
 // palette when it has them (else the VGA's), its 24-bit colours, and the look from ChooseLook
-// with request.file's SAUCE record. Errors go to standard error; the status is packshot's.
-int WriteCanvasPicture(const PictureRequest& request, const Canvas& canvas);
+// with request.file's SAUCE record. What went wrong comes back as text, for the caller to
+// report: one file alone or one of a batch's many.
+PictureOutcome WriteCanvasPicture(const PictureRequest& request, const Canvas& canvas);
 
 }  // namespace shot

@@ -1,11 +1,13 @@
 #include "shot/pack_files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "host/file_start.h"
 #include "host/file_tail.h"
 #include "host/shown_text.h"
 #include "host/standard_output.h"
@@ -23,6 +25,17 @@ bool InFolder(const std::string& path, const std::string& folder) {
   for (size_t i = 0; i < folder.size(); ++i)
     if (std::toupper(static_cast<unsigned char>(path[i])) != std::toupper(static_cast<unsigned char>(folder[i])))
       return false;
+  return true;
+}
+
+// The member that file names when its path passes through a zip pack: true with its bytes, or
+// with error filled when it cannot be read. False (and nothing read) for any other path.
+bool ReadMemberOf(const std::string& file, std::vector<uint8_t>& bytes, bool& read, std::string& error) {
+  std::string archive, inner;
+  if (!pc::SplitAtZip(file, archive, inner)) return false;
+  pc::ZipReport report{};
+  read = pc::ReadZipMember(archive, inner, bytes, report);
+  if (!read) error = pc::ZipFaultText(report);
   return true;
 }
 
@@ -63,18 +76,27 @@ int ListPack(const std::string& path) {
 
 bool ReadShownFileTail(const std::string& file, size_t maxBytes, bool mayConsume, std::string& tail,
                        bool& seekable, std::string& error) {
-  std::string archive, inner;
-  if (!pc::SplitAtZip(file, archive, inner))
-    return host::ReadFileTail(file, maxBytes, mayConsume, tail, seekable, error);
   std::vector<uint8_t> bytes;
-  pc::ZipReport report{};
+  bool read = false;
+  if (!ReadMemberOf(file, bytes, read, error))
+    return host::ReadFileTail(file, maxBytes, mayConsume, tail, seekable, error);
   seekable = true;
-  if (!pc::ReadZipMember(archive, inner, bytes, report)) {
-    error = pc::ZipFaultText(report);
-    return false;
-  }
+  if (!read) return false;
   const size_t from = bytes.size() > maxBytes ? bytes.size() - maxBytes : 0;
   tail.assign(reinterpret_cast<const char*>(bytes.data()) + from, bytes.size() - from);
+  return true;
+}
+
+bool ReadShownFileStart(const std::string& file, size_t maxBytes, bool mayConsume, std::string& start, bool& more,
+                        bool& seekable, std::string& error) {
+  std::vector<uint8_t> bytes;
+  bool read = false;
+  if (!ReadMemberOf(file, bytes, read, error))
+    return host::ReadFileStart(file, maxBytes, mayConsume, start, more, seekable, error);
+  seekable = true;
+  if (!read) return false;
+  more = bytes.size() > maxBytes;
+  start.assign(reinterpret_cast<const char*>(bytes.data()), std::min(bytes.size(), maxBytes));
   return true;
 }
 

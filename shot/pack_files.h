@@ -1,5 +1,6 @@
 // Files that packshot reads from inside a zip pack ("pack.zip/ART/NITECITY.ANS"): the listing of
-// the members a user can name, and the last bytes of a member for its SAUCE record.
+// the members a user can name, and a member's last bytes (its SAUCE record) and first bytes (its
+// format's signature, or the whole of a file of the scene's other formats).
 #pragma once
 
 #include <cstddef>
@@ -16,5 +17,9 @@ int ListPack(const std::string& path);
 // when the path passes through one.
 bool ReadShownFileTail(const std::string& file, size_t maxBytes, bool mayConsume, std::string& tail,
                        bool& seekable, std::string& error);
+
+// The first maxBytes bytes of file as host::ReadFileStart reads them, likewise.
+bool ReadShownFileStart(const std::string& file, size_t maxBytes, bool mayConsume, std::string& start, bool& more,
+                        bool& seekable, std::string& error);
 
 }  // namespace shot

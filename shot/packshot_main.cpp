@@ -1,6 +1,6 @@
 // packshot: shows an ANSI file exactly as packview's file display does, without the browser,
 // and prints the result: the rows that scrolled away and the final screen, the raw screen, a
-// picture or the file's SAUCE record.
+// picture or the file's SAUCE record; or draws many files into a folder of pictures at once.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -10,8 +10,8 @@
 #include "host/headless_host.h"
 #include "host/shown_text.h"
 #include "host/standard_output.h"
+#include "host/stop_signals.h"
 #include "pc/program_end.h"
-#include "shot/picture_rows.h"
 #include "shot/shot_options.h"
 #include "shot/shot_run.h"
 
@@ -26,10 +26,12 @@ int main(int argc, char** argv) {
   shot::Options options{};
   try {
     if (const int status = shot::ParseOptions(argc, argv, options); status >= 0) return status;
+    // A picture is never left half written: a signal stops the run between two files, or at the
+    // next character of one, before its picture is begun.
+    if (options.png || options.batch) host::CatchStopSignals();
     return shot::RunPackshot(options);
-  } catch (const shot::PictureTooTall&) {
-    // Stopped as soon as the rows pass the limit, long before the whole file is read.
-    shot::ReportTooTall(options.file);
+  } catch (const host::Stopped& stopped) {
+    return 128 + stopped.signal;
   } catch (const host::OutputFailed& failed) {
     Say(std::string("write error: ") + std::strerror(failed.error));
   } catch (const pc::ProgramEnd& end) {

@@ -3,24 +3,30 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "pc/cp437.h"
+#include "host/file_tail.h"
+#include "host/headless_host.h"
 #include "host/renderer.h"
 #include "host/shown_text.h"
 #include "pc/machine.h"
+#include "pc/program_end.h"
 #include "shot/canvas_picture.h"
 #include "shot/pack_files.h"
 #include "shot/sauce.h"
+#include "shot/shown_file.h"
 
 namespace shot {
 namespace {
 constexpr int kRowBytes = pc::kScreenColumns * 2;
 }  // namespace
 
-int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly) {
+PictureOutcome WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t* screen, bool screenOnly) {
   int last = pc::kScreenRows;
   if (!screenOnly)
     while (last > 0 && host::RowWidth(screen + (last - 1) * kRowBytes, false, true) == 0) --last;
@@ -29,8 +35,7 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
   try {
     AddPictureRows(rows, screen, last);
   } catch (const PictureTooTall&) {
-    ReportTooTall(request.file);
-    return 1;
+    return {TooTallText(request.file), ""};
   }
   // The rows are the screen's: 80 columns, the VGA's font and colours, the look from the options
   // or the SAUCE record.
@@ -42,9 +47,38 @@ int WritePicture(const PictureRequest& request, PictureRows& rows, const uint8_t
   return WriteCanvasPicture(request, canvas);
 }
 
-void ReportTooTall(const std::string& file) {
-  std::fprintf(stderr, "packshot: %s: the picture would be more than %d rows high; --png draws at most %d\n",
-               host::ShownText(file).c_str(), kPictureRowLimit, kPictureRowLimit);
+std::string TooTallText(const std::string& file) {
+  const std::string limit = std::to_string(kPictureRowLimit);
+  return host::ShownText(file) + ": the picture would be more than " + limit + " rows high; --png draws at most " +
+         limit;
+}
+
+PictureOutcome DrawFilePicture(const PictureRequest& request, const ShowRules& rules, bool screenOnly) {
+  const std::string shownName = host::ShownText(request.file);
+  std::string failure;
+  try {
+    FilePc pc;
+    StartFilePc(pc);
+    PictureRows rows{};
+    if (!screenOnly) {
+      pc.con.scrollListener = CollectLeavingRow;
+      pc.con.scrollContext = &rows;
+    }
+    failure = ShowFile(pc, request.file, rules);
+    if (failure.empty()) return WritePicture(request, rows, FinalScreen(pc), screenOnly);
+  } catch (const PictureTooTall&) {
+    // Stopped as soon as the rows pass the limit, long before the whole file is read.
+    failure = TooTallText(request.file);
+  } catch (const pc::ProgramEnd& end) {
+    failure = shownName + ": ended with code " + std::to_string(end.code);
+  } catch (const host::NoInput&) {
+    failure = shownName + ": the file waits for a key, and there is no keyboard";
+  } catch (const std::bad_alloc&) {
+    failure = shownName + ": out of memory";
+  } catch (const std::exception& e) {
+    failure = shownName + ": " + host::ShownText(e.what());
+  }
+  return {failure, ""};
 }
 
 int PrintSauce(const std::string& file) {

@@ -156,6 +156,7 @@ SauceLook SauceLookOf(const Sauce& s) {
   look.known = true;
   look.ice = flags & 0x01;
   look.nineDots = ((flags >> 1) & 0x03) == 2;
+  look.fontName = SauceText(Field(s, kFontName, 22));
   return look;
 }
 

@@ -30,12 +30,13 @@ Sauce FindSauce(std::string_view tail);
 // A field as text: cut at the first NUL, trailing blanks removed.
 std::string SauceText(std::string_view field);
 
-// What the record's flags ask of a picture: iCE colours (no blinking) and 9-pixel letter spacing.
-// Only character art (ASCII, ANSi, ANSiMation) and binary text carry these flags.
+// What the record's flags ask of a picture: iCE colours (no blinking) and 9-pixel letter spacing,
+// and the font it names. Only character art (ASCII, ANSi, ANSiMation) and binary text carry these.
 struct SauceLook {
   bool known;  // the record has the flags and they apply to this kind of file
   bool ice;
   bool nineDots;
+  std::string fontName;  // "" when none is named
 };
 SauceLook SauceLookOf(const Sauce& sauce);
 

@@ -22,6 +22,7 @@ fi
 
 "$here/bench/run_timed.sh" "$build" 50
 "$here/bench/time_picture.sh" "$build"
+"$here/bench/time_batch.sh" "$build"
 
 # packview in tmux: speed 0 against cat, the pace of speeds 1-9, processor time while waiting.
 if command -v tmux > /dev/null && [ -x "$bin/packview" ]; then

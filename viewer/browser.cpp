@@ -6,38 +6,19 @@
 #include "art/packview_title.h"
 #include "kit/direct_screen.h"
 #include "kit/directory_search.h"
+#include "kit/glyph_text.h"
 #include "kit/io_result.h"
 #include "kit/text_file.h"
 #include "kit/screen_image.h"
+#include "viewer/build_file_list.h"
 #include "viewer/file_display.h"
 #include "viewer/key_reader.h"
 
 namespace viewer {
 namespace {
 
-constexpr uint8_t kF6 = 192, kUp = 200, kPointerUp = 128, kHome = 199, kPgDn = 209, kEnd = 207,
-                  kLeft = 203, kEnter = 13, kLeftButton = 133, kRight = 205, kRightButton = 132,
-                  kPgUp = 201, kEscape = 27, kDown = 208, kPointerDown = 129;
 constexpr uint8_t kEveryAttribute = 63;
 constexpr int kEntryField = 67;  // entries shorter than this are filled with spaces to column 75
-
-// Writes text at the cursor through the console, except that the four bytes the console acts on
-// (bell, backspace, line feed, carriage return) are drawn as their glyphs too: a file name may
-// hold any byte, and what it holds is shown, never obeyed.
-void WriteGlyphs(Packview& v, std::string_view text) {
-  for (char c : text) {
-    const uint8_t ch = static_cast<uint8_t>(c);
-    if (ch != 0x07 && ch != 0x08 && ch != 0x0A && ch != 0x0D) {
-      kit::ConsoleWrite(v.con, ch);
-      continue;
-    }
-    const int column = kit::CursorColumn(v.con), row = kit::CursorRow(v.con);
-    kit::ConsoleWrite(v.con, ' ');  // moves on, wrapping, as the glyph would
-    const char glyph[1] = {c};
-    kit::PutText(*v.con.pc, v.video, static_cast<uint8_t>(column), static_cast<uint8_t>(row),
-                 v.con.attribute, std::string_view(glyph, 1));
-  }
-}
 
 void DrawTitle(Packview& v) {
   kit::DrawScreenImage(art::kPackviewTitle.bytes, pc::SegmentBytes(*v.con.pc, v.video.screenSegment),
@@ -60,7 +41,7 @@ void DrawListRow(Packview& v, int k) {
     kit::SetForeground(v.con, 15);
     kit::SetBackground(v.con, 13);
   }
-  WriteGlyphs(v, entry.View());
+  kit::WriteGlyphs(v.con, v.video, entry.View());
   if (entry.Length() < kEntryField)
     for (size_t i = entry.Length(); i < kEntryField + 1; ++i) kit::ConsoleWrite(v.con, ' ');
   kit::SetForeground(v.con, 0);
@@ -69,51 +50,51 @@ void DrawListRow(Packview& v, int k) {
 }
 
 // The browser's key table. Answers whether the window must be drawn again.
-bool ApplyKey(Packview& v, uint8_t key) {
+bool ApplyKey(Packview& v, KeyCode key) {
   ViewerState& s = v.state;
   switch (key) {
-    case kF6:
-      if (!BuildFileList(v)) s.lastKey = kEscape;  // the user gave up at the prompt: end
+    case kKeyF6:
+      if (!BuildFileList(v)) s.lastKey = kKeyEscape;  // the user gave up at the prompt: end
       return true;
-    case kUp:
-    case kPointerUp:
+    case kKeyUp:
+    case kMouseUp:
       --s.selected;
       if (s.selected < s.top) s.top = s.selected;
       if (s.top < 1) s.top = s.selected = 1;
       return true;
-    case kHome:
+    case kKeyHome:
       s.selected = 1;
       s.top = 1;
       return true;
-    case kPgDn:
+    case kKeyPgDn:
       s.selected = static_cast<int16_t>(std::min<int>(s.selected + 4, s.list.count));
       if (s.selected >= s.top + kListRows) s.top = s.selected;
       return true;
-    case kEnd:
+    case kKeyEnd:
       s.selected = s.list.count;
       s.top = static_cast<int16_t>(std::max(s.list.count - 4, 1));
       return true;
-    case kLeft:
+    case kKeyLeft:
       if (--s.speed < 0) s.speed = 9;
       DrawSpeed(v);
       return false;
-    case kEnter:
-    case kLeftButton:
+    case kKeyEnter:
+    case kMouseLeftButton:
       ShowFile(v);
       return true;
-    case kRight:
-    case kRightButton:
+    case kKeyRight:
+    case kMouseRightButton:
       if (++s.speed > 9) s.speed = 0;
       DrawSpeed(v);
       return false;
-    case kPgUp:
+    case kKeyPgUp:
       s.selected = static_cast<int16_t>(std::max(s.selected - 4, 1));
       if (s.selected < s.top) s.top = s.selected;
       return true;
-    case kEscape:
+    case kKeyEscape:
       return true;
-    case kDown:
-    case kPointerDown:
+    case kKeyDown:
+    case kMouseDown:
       s.selected = static_cast<int16_t>(std::min<int>(s.selected + 1, s.list.count));
       if (s.selected >= s.top + kListRows) ++s.top;
       return true;
@@ -170,8 +151,9 @@ void ShowFile(Packview& v) {
   WriteClosingLine(v.con, v.device);
   kit::SetForeground(v.con, 0);
   for (;;) {
-    const uint8_t key = ReadKeyCode(v.con, v.keys);
-    if (key != 126 && (key < 128 || key > 131)) break;
+    // Pointer movements and the tilde do not end the wait.
+    const KeyCode key = ReadKeyCode(v.con, v.keys);
+    if (key != '~' && (key < kMouseUp || key > kMouseRight)) break;
   }
   kit::ClearScreen(v.con);
   DrawTitle(v);

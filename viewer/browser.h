@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "viewer/packview.h"
+#include "viewer/packview_records.h"
 
 namespace viewer {
 

@@ -1,4 +1,4 @@
-#include "viewer/packview.h"
+#include "viewer/build_file_list.h"
 
 namespace viewer {
 

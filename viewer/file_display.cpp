@@ -77,7 +77,8 @@ void WriteLines(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file
 }  // namespace
 
 void WriteFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file,
-                   std::string_view name, uint8_t speed) {
+                   std::string_view name, uint8_t speed, kit::LineEnds lineEnds) {
+  file.lineEnds = lineEnds;
   kit::OpenText(con, file, name, kit::IoCheck::Off);
   const bool opened = kit::IoResult(con) == 0 && file.open();
   ClearForFile(con);
@@ -87,7 +88,8 @@ void WriteFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& f
 }
 
 uint16_t WriteOpenFileText(kit::Console& con, ansi::AnsiDevice& device, kit::TextFile& file,
-                           uint8_t speed) {
+                           uint8_t speed, kit::LineEnds lineEnds) {
+  file.lineEnds = lineEnds;  // read at the file's first read, below
   ClearForFile(con);
   WriteLines(con, device, file, speed);
   return kit::IoResult(con);

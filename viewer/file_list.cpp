@@ -11,6 +11,9 @@ namespace {
 
 constexpr uint8_t kDirectoryBit = 0x10;
 constexpr uint8_t kHiddenBit = 0x02;
+// An entry holds the name behind one space, 255 characters in all: a longer name would be cut,
+// and the cut name would open nothing.
+constexpr size_t kLongestListedName = 254;
 
 uint8_t Folded(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 0x20) : c; }
 
@@ -90,7 +93,7 @@ int ListMask(kit::Console& con, std::string_view mask, FileList& list, kit::Coun
   kit::SearchRec rec{};
   for (uint16_t e = kit::FindFirst(con, folderPart + leaf, kDirectoryBit, rec); e == 0;
        e = kit::FindNext(con, rec))
-    found.push_back(std::move(rec.entry));
+    if (rec.entry.name.size() <= kLongestListedName) found.push_back(std::move(rec.entry));
 
   // Only the first 200 of the sorted listing are stored: the rest need no order.
   const size_t kept = std::min(found.size(), static_cast<size_t>(kListCapacity));

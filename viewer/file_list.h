@@ -26,8 +26,8 @@ const kit::CountedString<255>& EntryAt(const FileList& list, int p);
 void ClearFileList(FileList& list);
 
 // Lists the mask's folder into the list: folders first, then files, each ordered by name and
-// then extension without regard to case; hidden (dot) names left out; at most 200 entries,
-// the rest dropped. The mask may start with a folder part ("ART\*.ANS"; \ or /), and a mask that
+// then extension without regard to case; hidden (dot) names left out, and names of more than
+// 254 bytes, which an entry cannot hold whole; at most 200 entries, the rest dropped. The mask may start with a folder part ("ART\*.ANS"; \ or /), and a mask that
 // names a folder lists that folder. folder receives the folder part that the listed names live
 // in, with / as its separator ("ART/", or empty for the current folder). Answers the number of
 // entries stored, which is also list.count; the other entries are empty.

@@ -8,11 +8,11 @@
 #include "kit/screen_image.h"
 #include "kit/slide_in.h"
 #include "viewer/browser.h"
+#include "viewer/build_file_list.h"
 
 namespace viewer {
 namespace {
 
-constexpr uint8_t kEscape = 27;
 constexpr int kRollSteps = 22;
 constexpr unsigned kRollPauseMs = 10;
 
@@ -57,11 +57,7 @@ void StartUp(Packview& v, pc::Machine& m) {
   v.con.breakCheck = false;  // Ctrl-Break is only a key here
 }
 
-void RunPackview(pc::Machine& m) {
-  // Large (the list alone is 51 KiB): on the heap, value-initialised like program-wide variables.
-  auto owned = std::make_unique<Packview>();
-  Packview& v = *owned;
-  StartUp(v, m);
+void ShowTitle(Packview& v) {
   kit::SaveToSlot(v.con, v.video, v.slots, 1);
   v.state.top = 1;
   v.state.selected = 1;
@@ -73,14 +69,22 @@ void RunPackview(pc::Machine& m) {
   kit::ConsoleWriteLine(v.con);
   kit::ClearScreen(v.con);
   kit::CursorHidden(v.con, v.video);
-  kit::DrawScreenImage(art::kPackviewTitle.bytes, pc::SegmentBytes(m, v.video.screenSegment),
+  kit::DrawScreenImage(art::kPackviewTitle.bytes, pc::SegmentBytes(*v.con.pc, v.video.screenSegment),
                        art::kPackviewTitle.length);
+}
+
+void RunPackview(pc::Machine& m) {
+  // Large (the list alone is 51 KiB): on the heap, value-initialised like program-wide variables.
+  auto owned = std::make_unique<Packview>();
+  Packview& v = *owned;
+  StartUp(v, m);
+  ShowTitle(v);
   if (!BuildFileList(v)) ExitSequence(v);
   WriteFields(v);
   do {
     BlankListRows(v);
     BrowseList(v);
-  } while (v.state.lastKey != kEscape);
+  } while (v.state.lastKey != kKeyEscape);
   ExitSequence(v);
 }
 

@@ -205,6 +205,54 @@ TEST(PackviewTerminal, EnterShowsTheFileExactlyAsPackshotRendersItAndEscapeLeave
   EXPECT_EQ(dir.Listing(), before);
 }
 
+// packview showing a file first in a folder of its own: the pane's cells once the closing line
+// is out.
+std::vector<std::vector<e2e::Cell>> ShowFirstFile(const std::string& name, const std::string& bytes) {
+  Folder dir;
+  dir.File(name, bytes);
+  dir.File("ZZ.TXT");  // a folder of one file has a way of its own
+  TmuxSession t(80, 25, dir.path.string());
+  Start(t);
+  t.Keys("Enter");
+  EXPECT_TRUE(ListShows(t, 18, name)) << t.Screen();
+  t.Keys("Enter");
+  EXPECT_TRUE(t.WaitForText(kClosing)) << t.Screen();
+  std::this_thread::sleep_for(100ms);
+  auto cells = Normalised(t.ScreenColours());
+  t.Keys("x");
+  EXPECT_TRUE(t.WaitForText(kSpeedLabel)) << t.Screen();
+  t.Keys("Escape");
+  EXPECT_TRUE(t.WaitForText("EXIT=0", 10000ms)) << t.Screen();
+  return cells;
+}
+
+// Art converted to Unix line ends (no CR at all) shows as its CR LF original, cell for cell; a
+// file with a CR keeps the PC's rules, where a lone LF moves down and keeps the column.
+TEST(PackviewTerminal, UnixLineEndsShowAsTheCrLfTwinAndAMixedFileKeepsThePcRules) {
+  std::string crlf, lf;
+  for (int row = 0; row < 30; ++row) {  // more than a screen, so the display scrolls
+    const std::string line = "\x1B[" + std::to_string(31 + row % 7) + ";4" + std::to_string(row % 4) + "mrow " +
+                             std::to_string(row) + " \xDB\xB1\xB0" + std::string(static_cast<size_t>(row), '.');
+    crlf += line + "\r\n";
+    lf += line + "\n";
+  }
+  const auto twin = ShowFirstFile("TWIN.ANS", crlf);
+  const auto converted = ShowFirstFile("UNIX.ANS", lf);
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) {
+      const auto &a = converted[r][c], &b = twin[r][c];
+      ASSERT_TRUE(a.glyph == b.glyph && a.fg == b.fg && a.bg == b.bg)
+          << "row " << r + 1 << " column " << c + 1 << ": LF '" << a.glyph << "' " << std::hex << a.fg << "/"
+          << a.bg << ", CR LF '" << b.glyph << "' " << b.fg << "/" << b.bg;
+    }
+  EXPECT_EQ(e2e::Text(twin[22]).substr(0, 7), "row 29 ");  // then the closing line, then the cursor
+
+  const auto mixed = ShowFirstFile("MIXED.ANS", "\x1B[1;33mA\nB\r\nC\r\n");
+  EXPECT_EQ(e2e::Text(mixed[0]).substr(0, 2), "A ");
+  EXPECT_EQ(e2e::Text(mixed[1]).substr(0, 3), " B ");
+  EXPECT_EQ(e2e::Text(mixed[2]).substr(0, 2), "C ");
+}
+
 TEST(PackviewTerminal, EscapeAtThePromptOfAOneFileFolderEnds) {
   Folder dir;
   dir.File("ONLY.ANS");

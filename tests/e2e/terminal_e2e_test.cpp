@@ -74,6 +74,19 @@ TEST(Terminal, KeysWhileTooSmallAreDropped) {
   EXPECT_TRUE(t.WaitForText("EXIT=0")) << t.Screen();
 }
 
+// Someone who cannot enlarge the terminal has a way out: Ctrl-C under the notice ends each
+// program, also the two that read Ctrl-C as a key, with the terminal put back.
+TEST(Terminal, CtrlCUnderTheNoticeEndsEveryProgram) {
+  for (const std::string name : {"packview", "packapp", "packinfo"}) {
+    TmuxSession t(60, 20, "/tmp");
+    t.Type(std::string(PACK_BIN_DIR) + "/" + name + "; echo EXIT=$?");
+    ASSERT_TRUE(t.WaitForText("Ctrl-C ends")) << name << "\n" << t.Screen();
+    t.Keys("C-c");
+    EXPECT_TRUE(t.WaitForText("EXIT=130")) << name << "\n" << t.Screen();
+    EXPECT_TRUE(InCookedMode(t)) << name;
+  }
+}
+
 // In a terminal narrower than the notice, the sizes that tell the user what to do still show.
 TEST(Terminal, TooSmallNoticeKeepsItsSizesInATinyTerminal) {
   TmuxSession t(20, 5, "/tmp");
@@ -107,6 +120,33 @@ TEST(Terminal, LastPageInANarrowTerminalIsCutToItsWidth) {
     const bool stub = row.rfind("\u2500", 0) == 0 && row.find_first_not_of("\u2500 ") == std::string::npos &&
                       row.rfind(rule60, 0) != 0;
     EXPECT_FALSE(stub) << "a wrapped rule: " << row;
+  }
+}
+
+// The command line is answered before any look at the terminal: --help and --version print and
+// end with 0, anything else is refused in one line with 2, and nothing starts full-screen.
+TEST(Terminal, EveryProgramAnswersHelpAndVersionAndRefusesOtherArguments) {
+  for (const std::string name : {"packview", "packapp", "packinfo"}) {
+    const std::string program = std::string(PACK_BIN_DIR) + "/" + name;
+    int status = -1;
+    const std::string help = e2e::Run(program + " --help </dev/null 2>&1", &status);
+    EXPECT_EQ(status, 0) << name;
+    EXPECT_EQ(help.rfind("Usage: " + name + "\n", 0), 0u) << help;
+    EXPECT_NE(help.find("--version"), std::string::npos) << help;
+    const std::string version = e2e::Run(program + " --version </dev/null 2>&1", &status);
+    EXPECT_EQ(status, 0) << name;
+    EXPECT_EQ(version.rfind(name + " ", 0), 0u) << version;
+    EXPECT_EQ(Count(version, "\n"), 1u) << version;
+    for (const char* other : {"x", "-h", "--", "--help=1", "'--help x'"}) {
+      const std::string out = e2e::Run(program + " " + other + " </dev/null 2>/dev/null", &status);
+      EXPECT_EQ(status, 2) << name << " " << other;
+      EXPECT_TRUE(out.empty()) << out;
+      const std::string err = e2e::Run(program + " " + other + " </dev/null 2>&1 >/dev/null", &status);
+      EXPECT_EQ(Count(err, "\n"), 1u) << name << " " << other << ": " << err;
+    }
+    // Any other argument beside --help is refused too.
+    e2e::Run(program + " --help x </dev/null >/dev/null 2>&1", &status);
+    EXPECT_EQ(status, 2) << name;
   }
 }
 
@@ -154,10 +194,35 @@ TEST(Terminal, StoppedBySignalGivesTheTerminalBackUntilContinued) {
   ASSERT_TRUE(t.WaitUntil([&] { return t.Row(6).rfind(kRule80, 0) == 0 && t.Row(17).rfind(kRule80, 0) == 0; }))
       << t.Screen();
   EXPECT_EQ(t.Row(24).rfind(kPrompt, 0), 0u) << t.Screen();
-  EXPECT_EQ(t.Format("#{mouse_any_flag}"), "1");
   t.Keys("x");
   t.Keys("x");
   EXPECT_TRUE(t.WaitForText("EXIT=0")) << t.Screen();
+}
+
+// Mouse reporting stops the user selecting text in the terminal, so only packview, which reads
+// the mouse, turns it on, and again after a stop; packapp and packinfo leave the mouse alone.
+TEST(Terminal, OnlyAProgramThatReadsTheMouseTakesIt) {
+  for (const std::string name : {"packapp", "packinfo"}) {
+    TmuxSession t(80, 25, "/tmp");
+    t.Type(std::string(PACK_BIN_DIR) + "/" + name + "; echo EXIT=$?");
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Format("#{alternate_on}") == "1"; })) << name;
+    std::this_thread::sleep_for(500ms);  // packapp's title is sliding in meanwhile
+    EXPECT_EQ(t.Format("#{mouse_any_flag}#{mouse_all_flag}#{mouse_sgr_flag}"), "000") << name;
+    ASSERT_TRUE(t.SignalChild(SIGTERM));
+    EXPECT_TRUE(t.WaitForText("EXIT=143")) << name << "\n" << t.Screen();
+  }
+  TmuxSession t(80, 25, "/tmp");
+  t.Type(std::string(PACK_BIN_DIR) + "/packview; echo EXIT=$?");
+  ASSERT_TRUE(t.WaitForText("FILE SPEC")) << t.Screen();
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Format("#{mouse_all_flag}#{mouse_sgr_flag}") == "11"; }));
+  ASSERT_TRUE(t.SignalChild(SIGTSTP));
+  ASSERT_TRUE(t.WaitForText("Stopped")) << t.Screen();
+  EXPECT_EQ(t.Format("#{mouse_any_flag}"), "0");
+  t.Type("fg; echo EXIT=$?");
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Format("#{mouse_all_flag}#{mouse_sgr_flag}") == "11"; }));
+  ASSERT_TRUE(t.SignalChild(SIGTERM));
+  EXPECT_TRUE(t.WaitForText("EXIT=143")) << t.Screen();
+  EXPECT_EQ(t.Format("#{mouse_any_flag}"), "0");
 }
 
 // Ctrl-Z typed at the keyboard is the PC's key 1Ah, not a stop.

@@ -16,22 +16,32 @@ fi
 CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPACK_FUZZ=ON -DPACK_SANITIZE=ON -DPACK_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" > /dev/null
-cmake --build "$build" --target device_fuzz image_fuzz sauce_fuzz
+cmake --build "$build" --target device_fuzz image_fuzz sauce_fuzz format_fuzz
 
 # Seeds: the hand-made fixtures, a slice of generated art, and the edge sequences.
 corpus="$build/fuzz-corpus"
-mkdir -p "$corpus/device" "$corpus/image" "$corpus/sauce"
+mkdir -p "$corpus/device" "$corpus/image" "$corpus/sauce" "$corpus/format"
 cp "$here"/tests/unit/viewer/data/* "$corpus/device/"
 printf '\x00\x1b[1;31;44mA\x1b[5;10H\x1b[s\x1b[u\x1b[2J\x1b[K\x1b[?25l\x1b\x1b[0m' > "$corpus/device/edges"
 printf '\x1b[256A\x1b[65535m\x1b[0;1;30m\xf9\xc4\r\n\x07\x08\x0c\t' > "$corpus/device/more"
 printf '\x0f\x10Hello\x18\x19\x05\x1a\x03\xdb\x1b' > "$corpus/image/seed"
 cp "$here"/tests/unit/viewer/data/SCENE.ANS "$here"/demo/*.ANS "$corpus/sauce/"
 zcat /usr/share/consolefonts/default8x16.psf.gz > "$corpus/sauce/font.psf" 2>/dev/null || true
+# One small file of each of the other formats, so every reader is reached from the start.
+printf 'XBIN\x1a\x04\x00\x02\x00\x02\x07\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x20\x21\x22\x23\x24\x25\x26\x27\x28\x29\x2a\x2b\x2c\x2d\x2e\x2f' > "$corpus/format/xbin"
+head -c 512 /dev/zero >> "$corpus/format/xbin"
+printf '\x00A\x1f\x40B\x1e\x1d\x80\x4eCD\xc3\xdb\x9f' >> "$corpus/format/xbin"
+printf '\x18TUNDRA24\x01\x00\x00\x00\x01\x00\x00\x00\x05\x06X\x00\xff\x80\x00\x00\x00\x00\x40YZ\x02a\x00\x01\x02\x03\x04b\x00\x00\x00\x09' > "$corpus/format/tundra"
+printf '@X1FHello@CLS@@X4E@POS:20@PCB\r\nrow two@X0' > "$corpus/format/pcboard"
+printf '\x0c\x16\x01\x1eAvt\x19\xdb\x05\x16\x08\x03\x0a!\x16\x02\x16\x03\x16\x04\x16\x05\x16\x06\x16\x07\r\n' > "$corpus/format/avatar"
+{ printf '\x041.4\x00\x00\x00\x00\x07\x00\x01\x00AbCd\x01\x00\x05\x00\xb0\x1fEf'; head -c 4144 /dev/zero; } > "$corpus/format/icedraw"
+{ printf '\x01'; head -c 4288 /dev/zero; printf 'A\x07B\x1f'; } > "$corpus/format/artworx"
+{ printf 'AbCdEfGh'; printf '\x1aSAUCE00'; head -c 87 /dev/zero; printf '\x05\x02'; head -c 32 /dev/zero; } > "$corpus/format/bin"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in device_fuzz image_fuzz sauce_fuzz; do
+for target in device_fuzz image_fuzz sauce_fuzz format_fuzz; do
   name=${target%_fuzz}
   echo "fuzz: $target for ${seconds}s"
   if ! "$build/bin/$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 \

@@ -125,3 +125,32 @@ TEST(FastPaths, SnowStoresWaitForTheRetrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row width no real mode has puts a row across the end of the memory the adapter decodes: the
+// cells past it wrap to its start, one by one, on the shortcuts as on the one-character path.
+TEST(FastPaths, RunsAcrossTheEndOfVideoMemoryWrapAsOneCharacterDoes) {
+  struct Row {
+    pc::Adapter adapter;
+    uint16_t columns;
+    uint8_t x, y;
+  };
+  // Colour: 32 KB, row 81 of 200 columns ends past it. Monochrome: 64 KB, row 163 of 200.
+  for (const Row& r : {Row{pc::Adapter::Vga, 200, 150, 81}, Row{pc::Adapter::Mda, 200, 150, 163}}) {
+    const std::string bytes = "\x1B[1;36m" + std::string(90, '#') + "\x1B[5C" + std::string(40, '=') + "0123456789abcdef";
+    DevicePc fast(r.adapter), slow(r.adapter);
+    for (DevicePc* pc : {&fast, &slow}) {
+      pc::Poke16(*pc->m, pc::kBdaColumns, r.columns);
+      pc->con.windowRight = 254;
+      pc->con.windowBottom = 200;
+      pc::BiosSetCursor(*pc->m, r.x, r.y);
+    }
+    fast.Write(bytes);
+    for (const char c : bytes) ansi::AnsiWrite(slow.con, *slow.device, static_cast<uint8_t>(c));
+    EXPECT_TRUE(fast.m->video == slow.m->video) << static_cast<int>(r.adapter);
+    EXPECT_TRUE(fast.m->low == slow.m->low) << static_cast<int>(r.adapter);
+  }
+}
+
+}  // namespace

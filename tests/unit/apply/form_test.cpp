@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,36 @@ TEST(ApplicationForm, AnExtendedKeyAtAYesNoQuestionAnswersNoAndItsSecondByteMove
     Put(expected, 123, "Sable");
     EXPECT_EQ(run.dir.Read("di.APP"), expected) << word;
   }
+}
+
+// Notes when the answer line starts showing "Yes" and when it stops, on the virtual clock.
+class AnswerLineWatch : public host::ScriptHost {
+ public:
+  uint64_t shownAt = 0, goneAt = 0;
+  bool showing = false;
+  void Service(pc::Machine& m, int waitMs) override {
+    const bool yes = support::ScreenRow(m, 11).rfind("Yes\xF9", 0) == 0;
+    if (yes && !showing && shownAt == 0) shownAt = NowMs();
+    if (!yes && showing && goneAt == 0) goneAt = NowMs();
+    showing = yes;
+    ScriptHost::Service(m, waitMs);
+  }
+};
+
+// y at a yes/no question: "Yes" stands on the answer line for 100 ms, then the next question's
+// dots paint it over.
+TEST(ApplicationForm, YesShowsOnTheAnswerLineForOneHundredMilliseconds) {
+  ScratchFolder dir;
+  AnswerLineWatch h;
+  auto m = std::make_unique<pc::Machine>();
+  pc::PowerOn(*m, pc::Adapter::Vga, &h);
+  h.Type("J\rj\r\ry");
+  h.Type("\x1b");  // the board name's answer: the end
+  EXPECT_EQ(apply_test::EndCode([&] { apply::RunApplicationForm(*m, apply::DefaultFormSettings()); }), 0);
+  ASSERT_NE(h.shownAt, 0u);
+  ASSERT_NE(h.goneAt, 0u);
+  EXPECT_EQ(h.goneAt - h.shownAt, 100u);
+  EXPECT_EQ(support::ScreenRow(*m, 14).substr(27, 24), "What is your boards name");
 }
 
 TEST(ApplicationForm, EscapeAtAnyAnswerAbortsWithoutAFile) {

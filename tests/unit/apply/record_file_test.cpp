@@ -96,11 +96,17 @@ TEST(ApplicationFile, ReplacesAnEarlierFileOfTheSameName) {
   EXPECT_EQ(dir.Names().size(), 1u);
 }
 
-TEST(ApplicationFile, AnEmptyStemNamesDotApp) {
+// The name is the stem as typed: a file whose name differs only in case is another file.
+TEST(ApplicationFile, AStemInOtherLettersMakesItsOwnFileAndLeavesTheOtherAlone) {
   ScratchFolder dir;
+  dir.Write("myboard.app", "theirs");
+  dir.Write("MYBOARD.APP", "also theirs");
   Pc p;
-  apply::WriteApplicationFile(p.con, apply::ApplicationRecord{}, "");
-  EXPECT_EQ(dir.Read(".APP"), std::string(580, '\0'));
+  apply::WriteApplicationFile(p.con, FullRecord(), "MyBoard");
+  EXPECT_EQ(dir.Read("MyBoard.APP"), FullRecordBytes());
+  EXPECT_EQ(dir.Read("myboard.app"), "theirs");
+  EXPECT_EQ(dir.Read("MYBOARD.APP"), "also theirs");
+  EXPECT_EQ(dir.Names().size(), 3u);
 }
 
 void ExpectCreationFailure(Pc& p) {
@@ -110,8 +116,11 @@ void ExpectCreationFailure(Pc& p) {
   EXPECT_EQ(p.Cursor(), std::make_pair(1, 3));
 }
 
-TEST(ApplicationFile, AStemWithAFolderInItIsRefusedAndNothingIsWritten) {
-  const std::string stems[] = {"../x", "..\\x", "sub/x", "/tmp/x", std::string("a\0b", 3)};
+// Stems that name no file of the current folder on DOS: one somewhere else, an empty one
+// (".APP") and one starting with a dot, which this system would hide.
+TEST(ApplicationFile, AStemDosWouldRefuseGivesTheMessageAndNothingIsWritten) {
+  const std::string stems[] = {"../x", "..\\x", "sub/x", "/tmp/x", std::string("a\0b", 3),
+                               "", ".", "..", ".x"};
   for (const std::string& stem : stems) {
     ScratchFolder dir;
     std::filesystem::create_directory(dir.path / "sub");

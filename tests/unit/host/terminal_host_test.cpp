@@ -31,7 +31,9 @@
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/mouse.h"
 #include "pc/program_end.h"
+#include "pc/regs.h"
 
 namespace {
 
@@ -121,6 +123,35 @@ TEST_F(TerminalHostTest, MouseMovesBecomePointerDeltas) {
   EXPECT_EQ(m_->mouse.presses[1], 1);
 }
 
+// Reporting takes the mouse from the user's terminal (no more selecting text), so it goes on
+// only once the program reads the pointer or its buttons.
+TEST_F(TerminalHostTest, MouseReportingGoesOnOnlyOnceTheProgramReadsTheMouse) {
+  Open();
+  pc::InstallMouseDriver(*m_);
+  pc::Regs r{};
+  r.ax(0);  // a reset is no read: packapp resets the driver and never reads it
+  pc::Int33(*m_, r);
+  for (int i = 0; i < 3; ++i) host_->Service(*m_, 5);
+  for (const char* mode : {"\x1b[?1000h", "\x1b[?1003h", "\x1b[?1006h"})
+    EXPECT_EQ(Screen().find(mode), std::string::npos) << mode + 1;
+  for (const uint16_t function : {3, 5}) {
+    m_->mouse.read = false;
+    host_.reset();
+    written_.clear();
+    Screen();
+    host_ = std::make_unique<host::TerminalHost>(slave_, slave_);
+    m_->host = host_.get();
+    written_.clear();
+    r = pc::Regs{};
+    r.ax(function);
+    pc::Int33(*m_, r);
+    for (int i = 0; i < 3; ++i) host_->Service(*m_, 5);
+    const std::string shown = Screen();
+    for (const char* mode : {"\x1b[?1000h", "\x1b[?1003h", "\x1b[?1006h"})
+      EXPECT_NE(shown.find(mode), std::string::npos) << "function " << function << ": " << mode + 1;
+  }
+}
+
 TEST_F(TerminalHostTest, LoneEscapeArrivesPromptly) {
   Open();
   Type("\x1b");
@@ -137,7 +168,7 @@ TEST_F(TerminalHostTest, LeavingPutsTheTerminalBackAndKeepsTheLastPage) {
   Open();
   host_->Service(*m_, 1);
   const std::string entered = Screen();
-  for (const char* mode : {"\x1b[?1049h", "\x1b[?7l", "\x1b[?1003h", "\x1b[?1006h"})
+  for (const char* mode : {"\x1b[?1049h", "\x1b[?7l"})
     EXPECT_NE(entered.find(mode), std::string::npos) << mode + 1;
   termios raw{};
   tcgetattr(slave_, &raw);
@@ -246,6 +277,24 @@ TEST_F(TerminalHostTest, WhileTooSmallNoKeyOrMouseReachesThePc) {
   Type("c");
   Settle();
   EXPECT_EQ(TakeKeys(), std::vector<uint16_t>{0x2E63});
+}
+
+// Under the notice nothing else can be done: Ctrl-C ends the program, whatever the program
+// makes of Ctrl-Break, and the notice says so.
+TEST_F(TerminalHostTest, CtrlCUnderTheNoticeEndsTheProgram) {
+  Open(79, 25);
+  host_->Service(*m_, 1);
+  EXPECT_NE(Screen().find("Ctrl-C ends the program"), std::string::npos);
+  Type("a\x03");
+  int code = 0;
+  try {
+    for (int i = 0; i < 20; ++i) host_->Service(*m_, 10);
+  } catch (const pc::ProgramEnd& end) {
+    code = end.code;
+  }
+  EXPECT_EQ(code, 128 + SIGINT);
+  EXPECT_FALSE(m_->breakPending);
+  EXPECT_TRUE(TakeKeys().empty());
 }
 
 TEST_F(TerminalHostTest, InputNotReadIsThrownAwayOnLeaving) {
@@ -451,7 +500,7 @@ RunResult RunInChild(const std::function<void(pc::Machine&)>& program) {
     dup2(slave, STDOUT_FILENO);
     dup2(errFd, STDERR_FILENO);
     setenv("TERM", "xterm", 1);
-    _exit(host::RunOnTerminal(host::RunOptions{"/usr/bin/pack\x1btest"}, program));
+    _exit(host::RunOnTerminal(host::RunOptions{"/usr/bin/pack\x1btest", "", {}}, program));
   }
   int status = 0;
   waitpid(pid, &status, 0);

@@ -53,24 +53,31 @@ struct FileSizeLimit {
 TEST(RecordFile, CreatesOrReplacesAFileOfExactlyOneRecord) {
   const struct {
     const char* existing;  // a file there before, or none
-    const char* after;     // the name the record ends up under
+    bool replaced;         // whether the record takes its place
   } cases[] = {
-      {nullptr, "BOARD.APP"},
-      {"Board.app", "Board.app"},  // the same name in any case is replaced
+      {nullptr, false},
+      {"BOARD.APP", true},
+      {"Board.app", false},  // a name differing only in case is another file, left alone
   };
   uint8_t seed = 1;
   for (const auto& c : cases) {
+    const std::string what = c.existing ? c.existing : "none";
     ScratchDir dir;
-    if (c.existing) dir.Write(c.existing, std::string(2000, 'o'));
+    const std::string old(2000, 'o');
+    if (c.existing) dir.Write(c.existing, old);
     Pc p;
     kit::RecordFile file{};
     const auto record = Record(seed++);
     kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 580, IoCheck::Off);
-    EXPECT_EQ(kit::IoResult(p.con), 0) << c.after;
+    EXPECT_EQ(kit::IoResult(p.con), 0) << what;
     kit::WriteRecord(p.con, file, record, IoCheck::Auto);
     kit::CloseRecordFile(p.con, file, IoCheck::Auto);
-    EXPECT_EQ(dir.Read(c.after), Bytes(record)) << c.after;
-    EXPECT_EQ(Entries(dir), 1u) << c.after;  // nothing else left behind
+    EXPECT_EQ(dir.Read("BOARD.APP"), Bytes(record)) << what;
+    if (c.existing && !c.replaced) {
+      EXPECT_EQ(dir.Read(c.existing), old) << what;
+    }
+    // Nothing else left behind.
+    EXPECT_EQ(Entries(dir), c.existing && !c.replaced ? 2u : 1u) << what;
   }
 }
 

@@ -10,9 +10,11 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "kit/text_file.h"
+#include "pc/dos.h"
 #include "support/console_fixture.h"
 #include "support/scratch_dir.h"
 
@@ -23,12 +25,9 @@ using support::EndCode;
 using Pc = support::ConsolePc;
 using support::ScratchDir;
 
-// Reads a whole file the way the viewer shows one: pieces until the line ends, then NextLine.
-// Each line comes back as its pieces joined by '|'.
-std::vector<std::string> ReadLines(Pc& p, const std::string& path, size_t n = 255) {
-  auto file = std::make_unique<kit::TextFile>();
-  kit::OpenText(p.con, *file, path, IoCheck::Off);
-  EXPECT_EQ(kit::IoResult(p.con), 0);
+// Reads an open file to its end the way the viewer shows one: pieces until the line ends, then
+// NextLine. Each line comes back as its pieces joined by '|'.
+std::vector<std::string> ReadOpenLines(Pc& p, std::unique_ptr<kit::TextFile> file, size_t n = 255) {
   std::vector<std::string> lines;
   while (!kit::TextEof(p.con, *file, IoCheck::Off)) {
     std::string line;
@@ -47,6 +46,15 @@ std::vector<std::string> ReadLines(Pc& p, const std::string& path, size_t n = 25
   kit::CloseText(p.con, *file, IoCheck::Off);
   EXPECT_EQ(kit::IoResult(p.con), 0);
   return lines;
+}
+
+std::vector<std::string> ReadLines(Pc& p, const std::string& path, size_t n = 255,
+                                   kit::LineEnds rule = kit::LineEnds::Pc) {
+  auto file = std::make_unique<kit::TextFile>();
+  file->lineEnds = rule;
+  kit::OpenText(p.con, *file, path, IoCheck::Off);
+  EXPECT_EQ(kit::IoResult(p.con), 0);
+  return ReadOpenLines(p, std::move(file), n);
 }
 
 TEST(TextFile, LineRules) {
@@ -76,6 +84,72 @@ TEST(TextFile, LineRules) {
     Pc p;
     EXPECT_EQ(ReadLines(p, dir.Write("t.txt", c.bytes)), c.lines) << c.what;
   }
+}
+
+// Files converted to Unix line ends: under the Auto rule a file with no CR before its first
+// Ctrl-Z ends its lines with LF; one CR anywhere before it keeps the PC's rules, lone LFs and all.
+TEST(TextFile, LineEndRules) {
+  using kit::LineEnds;
+  struct Case {
+    const char* what;
+    LineEnds rule;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"LF lines", LineEnds::Auto, "one\ntwo\n", {"one", "two"}},
+      {"LF lines, no final LF", LineEnds::Auto, "one\n\ntwo", {"one", "", "two"}},
+      {"one CR keeps the PC's rules", LineEnds::Auto, "a\nb\nc\r\nd\n", {"a\nb\nc", "d\n"}},
+      {"CR LF lines", LineEnds::Auto, "one\r\ntwo\r\n", {"one", "two"}},
+      {"a CR after the Ctrl-Z does not count", LineEnds::Auto, std::string("a\nb\n\x1A" "SAUCE\r\n"), {"a", "b"}},
+      {"Ctrl-Z mid-line under LF", LineEnds::Auto, std::string("a\nb\x1A" "c\n"), {"a", "b"}},
+      {"unix: a CR is a character", LineEnds::Unix, "a\r\nb\rc\n", {"a\r", "b\rc"}},
+      {"pc: LF alone is no line end", LineEnds::Pc, "one\ntwo\n", {"one\ntwo\n"}},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    Pc p;
+    EXPECT_EQ(ReadLines(p, dir.Write("t.txt", c.bytes), 255, c.rule), c.lines) << c.what;
+  }
+}
+
+// The Auto rule is decided from the first buffer load: a CR there decides for the PC's rules, and
+// none there decides for LF even when one comes later (a first line longer than the load).
+TEST(TextFile, AutoLineEndsAreDecidedByTheFirstLoad) {
+  const size_t load = sizeof(kit::TextFile::buffer);
+  std::string lfFirst;
+  while (lfFirst.size() < load) lfFirst += std::string(99, 'x') + "\n";
+  ScratchDir dir;
+  Pc p;
+  const auto late = ReadLines(p, dir.Write("late.txt", lfFirst + "y\r\nz\n"), 255, kit::LineEnds::Auto);
+  ASSERT_EQ(late.size(), lfFirst.size() / 100 + 2);
+  EXPECT_EQ(late[late.size() - 2], "y\r");
+  const auto early = ReadLines(p, dir.Write("early.txt", "\r" + lfFirst), 255, kit::LineEnds::Auto);
+  ASSERT_EQ(early.size(), 2u);  // the CR ends an empty line; the LFs are characters
+}
+
+// A pipe hands the first load over in pieces: the reader goes on until a CR shows (or the load is
+// full, or the data ends) before it decides, so the CR in the second piece counts.
+TEST(TextFile, AutoLineEndsWaitForAPipesFirstLoad) {
+  ScratchDir dir;
+  const std::string fifo = (dir.path / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto writer = std::async(std::launch::async, [&fifo] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    (void)!write(fd, "a\nb", 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    (void)!write(fd, "\r\nc\n", 4);
+    close(fd);
+  });
+  Pc p;
+  int handle = -1;
+  ASSERT_EQ(pc::DosOpenStream(*p.m, fifo, handle), 0);
+  auto file = std::make_unique<kit::TextFile>();
+  file->lineEnds = kit::LineEnds::Auto;
+  kit::AttachText(*file, pc::FileHandle(*p.m, handle));
+  EXPECT_EQ(ReadOpenLines(p, std::move(file)), (std::vector<std::string>{"a\nb", "c\n"}));
+  writer.get();
 }
 
 TEST(TextFile, ReadTextTakesAtMostNCharacters) {

@@ -139,6 +139,22 @@ TEST_F(PackshotPng, ABlankFileGivesTheBlankScreen) {
   EXPECT_EQ(std::count(picture.rgb.begin(), picture.rgb.end(), 0), static_cast<long>(picture.rgb.size()));
 }
 
+TEST_F(PackshotPng, ScaleAndDosAspectSizeThePicture) {
+  const std::string empty = File("EMPTY.ANS", ""), png = Out("big.png");
+  struct Case {
+    const char* options;
+    int width, height;
+  } cases[] = {{"--scale 2", 1280, 800}, {"--dos-aspect", 640, 480}, {"--scale=3 --9px --dos-aspect", 2160, 1620},
+               {"--font 'IBM EGA' --dos-aspect", 640, 480}, {"--font 'IBM VGA50' --scale 2", 1280, 400}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Shell(Cmd(std::string(c.options) + " --png " + Quote(png) + " " + Quote(empty))).status, 0) << c.options;
+    Image picture{};
+    ASSERT_TRUE(ReadPng(png, picture));
+    EXPECT_EQ(picture.width, c.width) << c.options;
+    EXPECT_EQ(picture.height, c.height) << c.options;
+  }
+}
+
 TEST_F(PackshotPng, AHugeFileIsRefusedInOneLineAndEarly) {
   const std::string png = Out("huge.png");
   // 100 MB of short lines; the run must stop at the limit, not read them all.
@@ -198,12 +214,48 @@ TEST_F(PackshotPng, DevicesAndFifosAreWrittenWhereTheyAreAndFifosReadOnce) {
   EXPECT_NE(dir.out.find("is a directory"), std::string::npos) << dir.out;
 }
 
+TEST_F(PackshotPng, TheSauceFontNamePicksTheFontAndTheOptionBeatsIt) {
+  const std::string scene = ReadAll(ArtFiles().back());  // its record names IBM VGA
+  ASSERT_EQ(scene.substr(scene.size() - 22, 8), std::string("IBM VGA\0", 8));
+  auto named = [&](const std::string& name) {
+    std::string bytes = scene;
+    bytes.replace(bytes.size() - 22, 22, name + std::string(22 - name.size(), '\0'));
+    return File("named.ans", bytes);
+  };
+  const std::string original = Out("original.png"), byName = Out("name.png"), byOption = Out("option.png");
+  ASSERT_EQ(Shell(Cmd("--png " + Quote(original) + " " + Quote(ArtFiles().back()))).status, 0);
+  for (const char* font : {"IBM EGA", "IBM VGA50 850", "IBM EGA43 866"}) {
+    const Result r = Shell(Cmd("--png " + Quote(byName) + " " + Quote(named(font)) + " 2>&1"));
+    ASSERT_EQ(r.status, 0) << font;
+    EXPECT_EQ(r.out, "") << font;
+    ASSERT_EQ(Shell(Cmd("--font " + Quote(font) + " --png " + Quote(byOption) + " " + Quote(ArtFiles().back()))).status, 0);
+    EXPECT_EQ(ReadAll(byName), ReadAll(byOption)) << font;
+    EXPECT_NE(ReadAll(byName), ReadAll(original)) << font;
+    // The option wins over the record.
+    ASSERT_EQ(Shell(Cmd("--font='IBM VGA' --png " + Quote(byOption) + " " + Quote(named(font)))).status, 0);
+    EXPECT_EQ(ReadAll(byOption), ReadAll(original)) << font;
+  }
+  // A font not here: the default, and one line that says so, also for the option.
+  const Result r = Shell(Cmd("--png " + Quote(byName) + " " + Quote(named("Amiga Topaz 1")) + " 2>&1"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_NE(r.out.find("Amiga Topaz 1"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadAll(byName), ReadAll(original));
+  const Result option = Shell(Cmd("--font 'IBM VGA 999' --png " + Quote(byOption) + " " + Quote(ArtFiles().back()) + " 2>&1"));
+  EXPECT_EQ(option.status, 0);
+  EXPECT_EQ(std::count(option.out.begin(), option.out.end(), '\n'), 1) << option.out;
+  EXPECT_EQ(ReadAll(byOption), ReadAll(original));
+}
+
 TEST_F(PackshotPng, UsageErrors) {
   // Options that would do nothing in the chosen mode are refused, not ignored.
   for (const char* args : {"--png", "--png= x.ans", "--png a.png --dump x.ans", "--sauce --dump x.ans",
                            "--png a.png --sauce x.ans", "--ice x.ans", "--9px --dump x.ans", "--no-ice --sauce x.ans",
                            "--8px x.ans", "--color=always --png a.png x.ans", "--color=never --dump x.ans",
-                           "--sauce --raw x.ans", "--sauce --closing x.ans", "--sauce --screen x.ans"}) {
+                           "--sauce --raw x.ans", "--sauce --closing x.ans", "--sauce --screen x.ans",
+                           "--png a.png --font", "--png a.png --font= x.ans", "--png a.png --scale 0 x.ans",
+                           "--png a.png --scale=9 x.ans", "--png a.png --scale 2x x.ans", "--png a.png --scale x.ans",
+                           "--font 'IBM VGA' x.ans", "--scale 2 x.ans", "--dos-aspect x.ans"}) {
     const Result r = Shell(Cmd(std::string(args) + " 2>&1"));
     EXPECT_EQ(r.status, 2) << args << ": " << r.out;
   }

@@ -255,3 +255,46 @@ TEST_F(PackshotTest, TwoHundredFiftySixColoursWhereTheTerminalSaysNoMore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Art with Unix line ends: by default packshot shows it as packview does, as its CR LF twin, in
+// the printed text, the dump and the picture; --newline=pc shows the PC's staircase, and
+// --newline=unix takes LF as the line end even in a file with CRs.
+TEST_F(PackshotTest, UnixLineEndsFollowTheNewlineRule) {
+  std::string crlf, lf;
+  for (int row = 0; row < 30; ++row) {  // more than a screen, so rows scroll off
+    const std::string line = "\x1B[" + std::to_string(31 + row % 7) + "mrow " + std::to_string(row) + "\xDB\xB1";
+    crlf += line + "\r\n";
+    lf += line + "\n";
+  }
+  const std::string twin = File("TWIN.ANS", crlf), unixFile = File("UNIX.ANS", lf);
+  const std::string mixed = File("MIXED.ANS", "A\nB\r\n");
+  for (const std::string mode : {"--color=never", "--dump", "--png OUT.png"}) {
+    const auto shot = [&](const std::string& options, const std::string& file) {
+      const std::string png = (dir_ / "OUT.png").string();
+      std::filesystem::remove(png);
+      std::string args = mode == "--png OUT.png" ? "--png '" + png + "'" : mode;
+      const Result r = Shell(Cmd(options + " " + args + " '" + file + "'"));
+      EXPECT_EQ(r.status, 0) << options << " " << mode;
+      return mode == "--png OUT.png" ? ReadAll(png) : r.out;
+    };
+    const std::string expected = shot("", twin);
+    ASSERT_FALSE(expected.empty()) << mode;
+    EXPECT_TRUE(shot("", unixFile) == expected) << mode;
+    EXPECT_TRUE(shot("--newline=auto", unixFile) == expected) << mode;
+    EXPECT_TRUE(shot("--newline=unix", unixFile) == expected) << mode;
+    EXPECT_FALSE(shot("--newline=pc", unixFile) == expected) << mode;
+    EXPECT_TRUE(shot("--newline=pc", twin) == expected) << mode;
+    EXPECT_TRUE(shot("", mixed) == shot("--newline=pc", mixed)) << mode;
+    EXPECT_FALSE(shot("--newline=unix", mixed) == shot("--newline=pc", mixed)) << mode;
+  }
+  // The staircase, in words: a lone LF keeps the column under the PC's rule.
+  EXPECT_EQ(Shell(Cmd("--screen --color=never --newline=pc '" + mixed + "'")).out.substr(0, 5), "A\n B\n");
+  for (const char* bad : {"--newline=dos", "--newline=", "--newline=pc --raw", "--newline=unix --sauce"}) {
+    EXPECT_EQ(Shell(Cmd(std::string(bad) + " '" + twin + "' 2>/dev/null")).status, 2) << bad;
+  }
+  EXPECT_NE(Shell(Cmd("--help")).out.find("--newline=RULE"), std::string::npos);
+}
+
+}  // namespace

@@ -119,6 +119,21 @@ TEST(BrowseList, LongEntriesGetNoFillAndNamesShowEveryByteAsAGlyph) {
   EXPECT_EQ(t.Row(17), "");  // nothing moved up or cleared
 }
 
+// An entry that runs past column 80 wraps onto the next row, as the console wraps; that row's
+// own entry then starts at column 7 as ever.
+TEST(BrowseList, AnEntryRunningPastColumnEightyWraps) {
+  Viewer t;
+  t.FillList(3);
+  t.s().list.entries[1].Assign(" " + std::string(73, 'a') + "WRAP");  // 78 cells from column 7
+  t.host.Key(viewer_test::kEscapeKey);
+  viewer::BlankListRows(*t.v);
+  viewer::BrowseList(*t.v);
+  EXPECT_EQ(t.RowText(19).substr(6), " " + std::string(73, 'a'));
+  EXPECT_EQ(t.RowText(20).substr(0, 5), "WRAP ");
+  for (int c = 1; c <= 5; ++c) EXPECT_EQ(t.Attr(c, 20), 0x70) << "column " << c;
+  EXPECT_EQ(t.RowText(20).substr(6, 9), " E03.ANS ");
+}
+
 }  // namespace
 
 namespace {

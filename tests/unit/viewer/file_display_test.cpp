@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -102,7 +103,8 @@ TEST(FileDisplay, LineRules) {
   const Row rows[] = {
       {"", {""}, 1, 1},                                  // empty: nothing, cursor home
       {"A\r\n\r\nB", {"A", "", "B"}, 1, 4},               // every CR ends a line
-      {"A\nB", {"A", " B"}, 1, 3},                        // a lone LF is the device's: the column stays
+      {"A\nB\r\n", {"A", " B"}, 1, 3},                    // in CR LF art a lone LF is the device's: the column stays
+      {"A\nB", {"A", "B"}, 1, 3},                         // with no CR at all, LF ends the line
       {"A\r\rB", {"A", "", "B"}, 1, 4},                   // CR without LF
       {long300 + "\r\n", {long300.substr(0, 80), long300.substr(80, 80), long300.substr(160, 80),
                           long300.substr(240)}, 1, 5},    // pieces of 255 + 45 with no line end between
@@ -115,6 +117,27 @@ TEST(FileDisplay, LineRules) {
     EXPECT_EQ(s.pc.Column(), r.column) << r.bytes;
     EXPECT_EQ(s.pc.Row(), r.row) << r.bytes;
     EXPECT_EQ(s.pc.Cell(1, 1)[1], 0x0F);  // white on black
+  }
+}
+
+// Art converted to Unix line ends shows as its CR LF original: cell for cell, cursor and
+// attribute.
+TEST(FileDisplay, UnixLineEndsShowAsTheCrLfTwin) {
+  for (const char* name : {"MINI.ANS", "SCENE.ANS", "WIDE.ANS"}) {
+    std::ifstream in(DataFile(name), std::ios::binary);
+    const std::string crlf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string lf;
+    for (size_t i = 0; i < crlf.size(); ++i)
+      if (!(crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n')) lf += crlf[i];
+    ASSERT_EQ(lf.find('\r'), std::string::npos) << name;
+    TempFile f(lf);
+    Shown twin, converted;
+    twin.Show(DataFile(name));
+    converted.Show(f.path());
+    EXPECT_TRUE(converted.pc.m->video == twin.pc.m->video) << name;
+    EXPECT_EQ(converted.pc.Column(), twin.pc.Column()) << name;
+    EXPECT_EQ(converted.pc.Row(), twin.pc.Row()) << name;
+    EXPECT_EQ(converted.pc.con.attribute, twin.pc.con.attribute) << name;
   }
 }
 

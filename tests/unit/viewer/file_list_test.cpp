@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"NODIR\\*.*", {}, "NODIR/"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-TEST(FileList, KeepsTheFirst200OfTheOrderAndCutsEntriesAt255) {
+TEST(FileList, KeepsTheFirst200OfTheOrderAndLeavesOutNamesTooLongForAnEntry) {
   InScratchFolder dir;
   for (int i = 0; i < 450; ++i) {
     char name[16];
@@ -104,16 +104,16 @@ TEST(FileList, KeepsTheFirst200OfTheOrderAndCutsEntriesAt255) {
   EXPECT_EQ(names.front(), " F0000.ANS");
   EXPECT_EQ(names.back(), " F0199.ANS");
 
-  // A long Linux name is taken whole, up to the entry's 255 characters with the space.
+  // A long Linux name is taken whole, up to the entry's 255 characters with the space; a name
+  // the entry cannot hold whole is left out, as its cut form would open nothing.
   InScratchFolder other;
-  const std::string longName(251, 'n');  // 255 bytes with ".ans", the longest Linux name
-  other.File(longName + ".ans");
+  other.File(std::string(250, 'n') + ".ans");  // 254 bytes
+  other.File(std::string(251, 'n') + ".ans");  // 255 bytes, the longest Linux name
   other.File("short.ans");
   Lister l2;
   const Names two = l2.List("");
   ASSERT_EQ(two.size(), 2u);
-  EXPECT_EQ(two[0], " " + std::string(251, 'n') + ".an");
-  EXPECT_EQ(two[0].size(), 255u);
+  EXPECT_EQ(two[0], " " + std::string(250, 'n') + ".ans");
   EXPECT_EQ(two[1], " short.ans");
 }
 

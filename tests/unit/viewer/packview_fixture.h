@@ -20,6 +20,7 @@
 #include "pc/mouse.h"
 #include "pc/program_end.h"
 #include "pc/scan_codes.h"
+#include "viewer/build_file_list.h"
 #include "viewer/packview.h"
 
 namespace viewer_test {

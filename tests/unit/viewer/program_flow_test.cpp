@@ -2,13 +2,17 @@
 // main loop, and the exit sequence that leaves the user's screen as it was.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "kit/saved_screens.h"
 #include "pc/keyboard.h"
 #include "support/screen.h"
 #include "viewer/browser.h"
+#include "viewer/packview.h"
 #include "packview_fixture.h"
 
 namespace {
@@ -128,6 +132,147 @@ TEST(Packview, RunsFromTheTitleToTheExitSequence) {
   EXPECT_EQ(pc::Peek8(*t.m, pc::kBdaCursorShape + 1), 6);  // start line
   EXPECT_EQ(pc::Peek8(*t.m, pc::kBdaCursorShape), 7);      // end line
   EXPECT_EQ(pc::Peek8(*t.m, pc::kBdaKeyFlags) & 0x70, 0);
+}
+
+using Frame = std::array<uint8_t, pc::kScreenBytes>;
+
+// The screen a user had before packview started: a distinct text on every row in yellow on
+// blue, the cursor at column, row with a block shape.
+Frame PaintUsersScreen(pc::Machine& m, int column, int row) {
+  uint8_t* cells = pc::SegmentBytes(m, pc::kColourSegment);
+  for (int r = 1; r <= 25; ++r) {
+    char text[81];
+    std::snprintf(text, sizeof text, "user row %02d %-63s|U%02d|", r, std::string(r, '#').c_str(), r);
+    for (int c = 0; c < 80; ++c) {
+      cells[((r - 1) * 80 + c) * 2] = static_cast<uint8_t>(text[c]);
+      cells[((r - 1) * 80 + c) * 2 + 1] = 0x1E;
+    }
+  }
+  m.low[pc::kBdaCursorPos] = static_cast<uint8_t>(column - 1);
+  m.low[pc::kBdaCursorPos + 1] = static_cast<uint8_t>(row - 1);
+  m.low[pc::kBdaCursorShape + 1] = 0;  // start line
+  m.low[pc::kBdaCursorShape] = 7;      // end line
+  Frame f{};
+  std::memcpy(f.data(), cells, f.size());
+  return f;
+}
+
+bool SameRows(const Frame& a, int aRow, const Frame& b, int bRow, int rows) {
+  return std::memcmp(a.data() + (aRow - 1) * 160, b.data() + (bRow - 1) * 160, static_cast<size_t>(rows) * 160) == 0;
+}
+
+bool BlankRows(const Frame& f, int fromRow, int toRow, uint8_t attribute) {
+  for (int i = (fromRow - 1) * 80; i < toRow * 80; ++i)
+    if (f[i * 2] != ' ' || f[i * 2 + 1] != attribute) return false;
+  return true;
+}
+
+// The banner goes to the cursor of the user's screen, in its colours, and the clear that follows
+// at once takes it and the user's screen away; the screen and cursor are saved first.
+TEST(Packview, TheBannerIsWrittenAtTheUsersCursorAndClearedAway) {
+  Viewer t(false, false);
+  const Frame users = PaintUsersScreen(*t.m, 5, 25);
+  viewer::StartUp(*t.v, *t.m);
+  // On row 25 the banner's line end scrolls the screen: the moment to see it.
+  struct Seen {
+    Frame screen;
+    bool any;
+  } seen{};
+  t.v->con.scrollContext = &seen;
+  t.v->con.scrollListener = [](void* context, const kit::Console& con) {
+    auto* s = static_cast<Seen*>(context);
+    if (s->any) return;
+    std::memcpy(s->screen.data(), pc::SegmentBytes(*con.pc, pc::kColourSegment), s->screen.size());
+    s->any = true;
+  };
+  viewer::ShowTitle(*t.v);
+  ASSERT_TRUE(seen.any) << "the banner's line end did not scroll: not written at the cursor";
+  EXPECT_EQ(support::FrameRow(seen.screen, 25).substr(0, 14), "userQUBiX '94#");
+  for (int c = 5; c <= 13; ++c) EXPECT_EQ(seen.screen[(24 * 80 + c - 1) * 2 + 1], 0x1E) << c;
+
+  // Gone at once: neither the banner nor the user's rows are left, the cursor is hidden.
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(t.RowText(row).find("QUBiX"), std::string::npos) << row;
+    EXPECT_EQ(t.RowText(row).find("user row"), std::string::npos) << row;
+    EXPECT_EQ(t.RowText(row).find("|U"), std::string::npos) << row;
+  }
+  EXPECT_EQ(pc::Peek8(*t.m, pc::kBdaCursorShape + 1), 14);
+  EXPECT_EQ(pc::Peek8(*t.m, pc::kBdaCursorShape), 0);
+  // Saved before the banner: the user's screen as it was, with its cursor.
+  const kit::SavedScreen* saved = kit::SlotScreen(t.v->slots, 1);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(std::memcmp(saved->cells.get(), users.data(), users.size()), 0);
+  EXPECT_EQ(saved->column, 5);
+  EXPECT_EQ(saved->row, 25);
+}
+
+// From a screen with content: the speed digit written in the colours the console took over, the
+// title rolling away upwards, the user's screen sliding in from the top row by row, and the
+// user's cursor back where it stood with the normal underline shape.
+TEST(Packview, TheTitleRollsAwayAndTheUsersScreenSlidesBackIn) {
+  InScratchFolder dir;
+  dir.File("ONE.ANS", "1");
+  dir.File("TWO.ANS", "2");
+  Viewer t(false, false);
+  const Frame users = PaintUsersScreen(*t.m, 12, 7);
+  t.host.recordFrames = true;
+  t.host.Key(kEnterKey);
+  t.host.Key(kEscapeKey);
+  EXPECT_EQ(EndCode([&] { viewer::RunPackview(*t.m); }), 0);
+  const auto& frames = t.host.frames;
+
+  // The last frame with the list up: the one the roll starts from.
+  size_t list = frames.size();
+  for (size_t i = 0; i < frames.size(); ++i)
+    if (frames[i][((17 * 80) + 7) * 2] == 'O' && frames[i][((18 * 80) + 7) * 2] == 'T') list = i;
+  ASSERT_LT(list, frames.size());
+  // The speed digit is the program's, not the title's: light magenta on the user's blue.
+  EXPECT_EQ(frames[list][(14 * 80 + 28) * 2], '0');
+  EXPECT_EQ(frames[list][(14 * 80 + 28) * 2 + 1], 0x1D);
+
+  // The roll: the first line end only reaches row 25; 21 more scroll it up, 10 ms apart.
+  ASSERT_EQ(frames.size(), list + 1 + 21 + 25);
+  for (int k = 1; k <= 21; ++k) {
+    const Frame& f = frames[list + static_cast<size_t>(k)];
+    EXPECT_TRUE(SameRows(f, 1, frames[list], 1 + k, 25 - k)) << "roll step " << k;
+    EXPECT_TRUE(BlankRows(f, 26 - k, 25, 0x07)) << "roll step " << k;
+  }
+  // The slide: the user's bottom k rows on the top k rows of a screen cleared grey on black.
+  for (int k = 1; k <= 25; ++k) {
+    const Frame& f = frames[list + 21 + static_cast<size_t>(k)];
+    EXPECT_TRUE(SameRows(f, 1, users, 26 - k, k)) << "slide step " << k;
+    if (k < 25) {
+      EXPECT_TRUE(BlankRows(f, k + 1, 25, 0x07)) << "slide step " << k;
+    }
+  }
+
+  Frame after{};
+  std::memcpy(after.data(), pc::SegmentBytes(*t.m, pc::kColourSegment), after.size());
+  EXPECT_TRUE(SameRows(after, 1, users, 1, 25));
+  int column = 0, row = 0;
+  support::CursorAt(*t.m, column, row);
+  EXPECT_EQ(std::make_pair(column, row), std::make_pair(12, 7));
+  EXPECT_EQ(pc::Peek8(*t.m, pc::kBdaCursorShape + 1), 6);
+  EXPECT_EQ(pc::Peek8(*t.m, pc::kBdaCursorShape), 7);
+}
+
+// F6 asks again with the mask that was listed before in the field, the cursor behind it.
+TEST(Packview, F6OpensTheFieldWithThePreviousMask) {
+  InScratchFolder dir;
+  dir.File("ONE.ANS", "1");
+  dir.File("TWO.ANS", "2");
+  Viewer t;
+  t.FillList(2);
+  t.s().fileSpec.Assign("*.ANS");
+  t.host.recordFrames = true;
+  t.host.Key(key::FunctionKey(6));
+  t.host.Key(kEscapeKey);  // seen with the field up; lists the same mask again
+  viewer::BrowseList(*t.v);
+  EXPECT_EQ(t.s().lastKey, viewer::kKeyF6);
+  ASSERT_FALSE(t.host.frames.empty());
+  EXPECT_EQ(support::FrameRow(t.host.frames.back(), 15).substr(56, 12), "*.ANS" + std::string(7, '\xFE'));
+  EXPECT_EQ(t.s().list.count, 2);
+  EXPECT_EQ(viewer::EntryAt(t.s().list, 1), " ONE.ANS");
 }
 
 // A script host that takes a file away once the program has F6 in its key buffer: the folder

@@ -80,6 +80,24 @@ TEST(ShowFile, AFileIsOpenedFromTheListedFolderByItsWholeName) {
             std::string("H\x0F" "E\x0F" "L\x0F" "L\x0F" "O\x0F", 10));
 }
 
+// Every listed entry opens: the longest name an entry holds whole is shown.
+TEST(ShowFile, TheLongestListedNameOpens) {
+  InScratchFolder dir;
+  const std::string name = std::string(250, 'n') + ".ans";  // 254 bytes: the entry's room
+  dir.File(name, "LONG");
+  dir.File("short.ans", "S");
+  Viewer t;
+  t.host.Type("\r");
+  ASSERT_TRUE(viewer::BuildFileList(*t.v));
+  ASSERT_EQ(viewer::EntryAt(t.s().list, 1), " " + name);
+  t.host.recordFrames = true;
+  t.host.KeyAt(1'000'000, 'q');
+  viewer::ShowFile(*t.v);
+  ASSERT_FALSE(t.host.frames.empty());
+  EXPECT_EQ(t.host.frames.back()[0], 'L');
+  EXPECT_EQ(t.host.frames.back()[6], 'G');
+}
+
 TEST(ShowFile, ANameHoldingABackslashIsOneNameNotAFolder) {
   InScratchFolder dir;
   dir.Folder("ART");
@@ -135,6 +153,33 @@ TEST(ShowFile, PointerMovesAndTildeDoNotEndTheWait) {
   viewer::ShowFile(*t.v);
   EXPECT_TRUE(t.host.ScriptDone());
   EXPECT_EQ(t.RowText(15).substr(8, 22), "[<>] DISPLAY SPEED [0]");
+}
+
+// The display looks only for keys: a mouse button pressed meanwhile does not stop it. After the
+// closing line, either button ends the wait.
+TEST(ShowFile, AMouseButtonDoesNotStopTheDisplayAndEitherEndsTheWait) {
+  InScratchFolder dir;
+  dir.File("LONG.ANS", std::string(600, 'x') + "\r\n");  // 600 ms at speed 1
+  for (int button : {0, 1}) {
+    Viewer t(/*mouse=*/true);
+    t.s().speed = 1;
+    Select(t, "LONG.ANS");
+    t.host.recordFrames = true;
+    t.host.MouseButton(button, true, 100);  // during the first piece
+    t.host.MouseButton(button, false, 150);
+    t.host.MouseButton(button, true, 2000);  // long after the closing line
+    t.host.MouseButton(button, false, 2050);
+    viewer::ShowFile(*t.v);
+    EXPECT_TRUE(t.host.ScriptDone()) << "button " << button;
+    EXPECT_GE(t.host.NowMs(), 2000u) << "button " << button;
+    EXPECT_LE(t.host.NowMs(), 2300u) << "button " << button;  // the press's 200 ms and no key
+    // While the press was awaited: all 600 characters, then the closing line.
+    ASSERT_FALSE(t.host.frames.empty());
+    const auto& shown = t.host.frames.back();
+    EXPECT_EQ(support::FrameRow(shown, 8).substr(0, 41), std::string(40, 'x') + " ") << "button " << button;
+    EXPECT_EQ(support::FrameRow(shown, 9)[0], '\xF9') << "button " << button;
+    EXPECT_EQ(t.Char(29, 15), '1') << "the title is back after the press";
+  }
 }
 
 // N characters take N x speed ms: the pace runs against a deadline, so the time each character

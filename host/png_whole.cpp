@@ -1,0 +1,92 @@
+#include "host/png_whole.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace host {
+namespace {
+
+size_t LineBytes(const PngPicture& p) {
+  const size_t w = static_cast<size_t>(p.width);
+  return p.colours == 0 ? w * 3 : p.colours <= 16 ? (w + 1) / 2 : w;
+}
+
+void Put32(uint8_t* at, uint32_t v) {
+  at[0] = static_cast<uint8_t>(v >> 24), at[1] = static_cast<uint8_t>(v >> 16);
+  at[2] = static_cast<uint8_t>(v >> 8), at[3] = static_cast<uint8_t>(v);
+}
+
+// A chunk: its length, type and data, and the CRC of type and data.
+bool WriteChunk(std::FILE* file, const char* type, const uint8_t* data, size_t size) {
+  uint8_t head[8], tail[4];
+  Put32(head, static_cast<uint32_t>(size));
+  std::memcpy(head + 4, type, 4);
+  uLong crc = crc32(0, head + 4, 4);
+  // crc32 takes at most 4 GiB a call; the limit keeps every chunk far below that.
+  if (size) crc = crc32(crc, data, static_cast<uInt>(size));
+  Put32(tail, static_cast<uint32_t>(crc));
+  return std::fwrite(head, 1, 8, file) == 8 && (size == 0 || std::fwrite(data, 1, size, file) == size) &&
+         std::fwrite(tail, 1, 4, file) == 4;
+}
+
+}  // namespace
+
+size_t RawPngBytes(const PngPicture& p) { return (LineBytes(p) + 1) * static_cast<size_t>(p.height); }
+
+bool WriteWholePng(std::FILE* file, const PngPicture& p, int level, std::string& error) {
+  const size_t stride = LineBytes(p) + 1, rawBytes = RawPngBytes(p);
+  const bool packed = p.colours != 0 && p.colours <= 16;
+  auto raw = std::make_unique_for_overwrite<uint8_t[]>(rawBytes);
+  auto line = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(p.width) * (p.colours == 0 ? 3 : 1) + 1);
+  for (int y = 0; y < p.height; ++y) {
+    uint8_t* out = raw.get() + y * stride;
+    out[0] = 0;  // filter "none": measured the smallest for flat colour areas, and free
+    if (!packed) {
+      p.source(p.context, y, out + 1);
+      continue;
+    }
+    p.source(p.context, y, line.get());
+    line[p.width] = 0;  // the low half of an odd width's last byte
+    for (size_t x = 0; x + 1 < stride; ++x) out[1 + x] = static_cast<uint8_t>(line[2 * x] << 4 | (line[2 * x + 1] & 0x0F));
+  }
+
+  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+      libdeflate_alloc_compressor(level), libdeflate_free_compressor);
+  if (!compressor) {
+    error = "out of memory";
+    return false;
+  }
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
+  auto deflated = std::make_unique_for_overwrite<uint8_t[]>(bound);
+  const size_t size = libdeflate_zlib_compress(compressor.get(), raw.get(), rawBytes, deflated.get(), bound);
+  raw.reset();
+  if (size == 0) {
+    error = "the picture could not be compressed";
+    return false;
+  }
+
+  uint8_t header[13];
+  Put32(header, static_cast<uint32_t>(p.width));
+  Put32(header + 4, static_cast<uint32_t>(p.height));
+  header[8] = packed ? 4 : 8;
+  header[9] = p.colours == 0 ? 2 : 3;  // RGB, or palette indexes
+  header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, no interlace
+  uint8_t palette[256 * 3];
+  for (int i = 0; i < p.colours; ++i) {
+    palette[3 * i] = static_cast<uint8_t>(p.palette[i] >> 16);
+    palette[3 * i + 1] = static_cast<uint8_t>(p.palette[i] >> 8);
+    palette[3 * i + 2] = static_cast<uint8_t>(p.palette[i]);
+  }
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const bool ok = std::fwrite(kSignature, 1, 8, file) == 8 && WriteChunk(file, "IHDR", header, sizeof header) &&
+                  (p.colours == 0 || WriteChunk(file, "PLTE", palette, static_cast<size_t>(p.colours) * 3)) &&
+                  WriteChunk(file, "IDAT", deflated.get(), size) && WriteChunk(file, "IEND", nullptr, 0);
+  if (!ok) error = std::strerror(errno);
+  return ok;
+}
+
+}  // namespace host
