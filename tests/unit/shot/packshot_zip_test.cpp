@@ -43,6 +43,17 @@ TEST_F(PackshotZip, AMemberGivesWhatTheSameFileUnpackedGives) {
   EXPECT_GT(ReadAll(dir_ / "a.png").size(), 1000u);
 }
 
+TEST_F(PackshotZip, AMemberOfTheScenesOtherFormatsIsReadLikeTheFile) {
+  std::string bin;  // binary text, 160 columns by its extension: two rows of blocks
+  for (int i = 0; i < 320; ++i) bin += std::string{static_cast<char>(0xB0 + i % 3), static_cast<char>(i % 128)};
+  const std::string unpacked = File("LOGO.BIN", bin);
+  const std::string pack = File("ART.ZIP", MakeZip({Deflated("LOGO.BIN", bin)}));
+  EXPECT_EQ(Run("--dump " + Quote(pack + "/logo.bin") + " > " + Quote(dir_ / "a.dump")).status, 0);
+  EXPECT_EQ(Run("--dump " + Quote(unpacked) + " > " + Quote(dir_ / "b.dump")).status, 0);
+  EXPECT_EQ(ReadAll(dir_ / "a.dump").size(), bin.size());
+  EXPECT_EQ(ReadAll(dir_ / "a.dump"), ReadAll(dir_ / "b.dump"));
+}
+
 TEST_F(PackshotZip, ListPrintsTheFilesAUserCanName) {
   const std::string pack = File("PACK.ZIP", MakeZip({Stored("NITECITY.ANS", "n"), Stored("ART/", ""),
                                                       Deflated("ART/Moon.ans", "m"), Stored("ART/DARK/X.TXT", "x"),
