@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # packview in a real terminal (a private tmux server, 80x25), timed from outside:
 #  - speed 0: 2 MB of ANSI art shown by packview against `cat` of the same bytes as UTF-8 in the
-#    same pane: wall time and bytes sent to the terminal;
+#    same pane: wall time and bytes sent to the terminal; and the same art as a member of a zip pack;
 #  - speed 1 to 9: how long N characters take against N x speed ms;
 #  - waiting for a key (at the prompt, in the list, after the closing line) with the mouse on
 #    and the lock-light chase running: processor time as a share of one core.
@@ -68,6 +68,12 @@ while [ "$(stat -c %s "$art_dir/BIG.ANS")" -lt 2097152 ]; do
 done
 iconv -f CP437 -t UTF-8 < "$art_dir/BIG.ANS" > "$work/big.utf8"
 echo "x" > "$art_dir/SMALL.ANS"
+if [ -x "$bin/make_zip" ]; then
+  "$bin/make_zip" "$art_dir/BIG.ZIP" "$art_dir/BIG.ANS" "$art_dir/SMALL.ANS"
+else
+  echo "packview_timed: $bin/make_zip is missing; build the target make_zip first" >&2
+  exit 1
+fi
 ans_bytes=$(stat -c %s "$art_dir/BIG.ANS")
 utf8_bytes=$(stat -c %s "$work/big.utf8")
 
@@ -103,8 +109,21 @@ idle_list=$(idle_share)
 tm send-keys -t bench F6
 sleep 0.5
 idle_field=$(idle_share)
-tm send-keys -t bench Escape
-sleep 0.5
+
+# The same art as a member of a zip pack (deflated), typed at the prompt and shown at speed 0:
+# its time against the file's own, unpacking included.
+tm send-keys -t bench -l "BIG.ZIP"
+tm send-keys -t bench Enter
+wait_for ' BIG.ANS ' 10
+sleep 0.3
+t0=$(now_ns)
+tm send-keys -t bench Enter
+wait_for 'SLAM YOUR KEYBOARD' 120
+t1=$(now_ns)
+member_ns=$((t1 - t0))
+tm send-keys -t bench x
+wait_for 'DISPLAY SPEED' 10
+sleep 0.3
 tm send-keys -t bench Escape
 wait_for 'EXIT=0' 20
 
@@ -120,11 +139,12 @@ t1=$(now_ns)
 cat_ns=$((t1 - t0))
 stop_pane
 
-awk -v a="$ans_bytes" -v u="$utf8_bytes" -v vn="$view_ns" -v vb="$view_bytes" -v cn="$cat_ns" 'BEGIN {
+awk -v a="$ans_bytes" -v u="$utf8_bytes" -v vn="$view_ns" -v mn="$member_ns" -v vb="$view_bytes" -v cn="$cat_ns" 'BEGIN {
   printf "speed 0, %.1f MB of ANSI art (%.1f MB as UTF-8) in tmux 80x25:\n", a / 1048576, u / 1048576
   printf "  packview: %.3f s, %d bytes to the terminal (%.1f%% of the UTF-8 file)\n", vn / 1e9, vb, 100 * vb / u
   printf "  cat:      %.3f s, %d bytes to the terminal\n", cn / 1e9, u
   printf "  packview takes %.1f%% of cat'"'"'s time (target: at most 50%%)\n", 100 * vn / cn
+  printf "  the same art as a deflated member of a zip pack: %.3f s, %+.1f%% against the file (target: within 10%%)\n", mn / 1e9, 100 * (mn - vn) / vn
 }'
 printf 'waiting for a key with the mouse on and the lock-light chase: %s%% of a core after the closing line, %s%% in the list, %s%% at the file spec field (target: under 1%%)\n' \
   "$idle_closing" "$idle_list" "$idle_field"

@@ -4,19 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "dos_names.h"
 #include "machine.h"
 #include "new_file.h"
+#include "zip_pack.h"
 
 namespace pc {
 namespace {
 
-bool InTable(const Machine& m, int handle) {
-  for (const FileTable::Entry& e : m.files.open)
-    if (e.fd == handle) return true;
-  return false;
+FileTable::Entry* InTable(Machine& m, int handle) {
+  for (FileTable::Entry& e : m.files.open)
+    if (e.fd == handle) return &e;
+  return nullptr;
 }
 
 // Which descriptors an open takes into the table.
@@ -46,6 +49,11 @@ uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle) {
   handle = -1;
   const std::string path = ResolveDosName(name);
   if (path.empty()) return kDosFileNotFound;
+  // A zip pack is a folder: its members are read from memory, never unpacked onto the disk.
+  if (std::string archive, inner; SplitAtZip(path, archive, inner)) {
+    ZipReport report{};
+    return OpenZipMember(m, archive, inner, handle, report);
+  }
   // Looked at first, so a device is never opened at all (opening one can have effects).
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kDosAccessDenied;
@@ -75,7 +83,14 @@ uint16_t DosOpenStandardInput(Machine& m, int& handle) {
 
 uint16_t DosRead(Machine& m, int handle, uint8_t* buffer, size_t n, size_t& got) {
   got = 0;
-  if (!InTable(m, handle)) return kDosInvalidHandle;
+  FileTable::Entry* e = InTable(m, handle);
+  if (!e) return kDosInvalidHandle;
+  if (e->inMemory) {
+    got = std::min(n, e->memory.size() - e->position);
+    if (got > 0) std::memcpy(buffer, e->memory.data() + e->position, got);
+    e->position += got;
+    return kDosOk;
+  }
   for (;;) {
     const ssize_t r = read(handle, buffer, n);
     if (r >= 0) {
@@ -134,7 +149,7 @@ uint16_t DosClose(Machine& m, int handle) {
   auto& open = m.files.open;
   for (size_t i = 0; i < open.size(); ++i) {
     if (open[i].fd != handle) continue;
-    const FileTable::Entry e = open[i];
+    const FileTable::Entry e = std::move(open[i]);
     open.erase(open.begin() + static_cast<long>(i));
     if (e.final.empty()) return close(handle) == 0 ? kDosOk : kFileNotOpen;
     NewFile file{e.fd, e.temp};

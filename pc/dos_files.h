@@ -17,6 +17,7 @@ struct Machine;
 
 // Only a regular file opens: a FIFO, a device or a directory is refused with 5 (access denied,
 // as DOS refuses a directory or a device it cannot read as a file), and looking never blocks.
+// A name through a zip pack (PACK.ZIP\ART\X.ANS) opens the member, unpacked into memory.
 uint16_t DosOpenRead(Machine& m, std::string_view name, int& handle);
 // For a program that reads like cat: a host path exactly as given, no DOS name rules, of any
 // kind that reads in sequence (a FIFO or pipe too: opening one waits for its writer, as cat's

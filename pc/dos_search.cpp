@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dos_names.h"
+#include "zip_pack.h"
 
 namespace pc {
 namespace {
@@ -48,15 +49,32 @@ uint16_t SearchDirectory(std::string_view name, uint8_t attributeMask, bool empt
   const std::string path = ResolveDosName(name);
   if (path.empty() && !emptyLeafIsAll) return kDosFileNotFound;
   SplitName split = SplitPath(path);
-  if (!IsDirectory(split.dir)) return kDosPathNotFound;
+  // A folder of a zip pack (or the pack itself) is searched like any other.
+  std::vector<DosDirEntry> inZip;
+  const bool zipped = !IsDirectory(split.dir);
+  if (uint16_t zipError = 0; zipped && (!SearchZipFolder(split.dir, inZip, zipError) || zipError != 0))
+    return zipError != 0 ? zipError : static_cast<uint16_t>(kDosPathNotFound);
   if (split.leaf.empty()) {
     if (!emptyLeafIsAll) return kDosFileNotFound;
     split.leaf = "*";
   }
-  DIR* d = opendir(split.dir.c_str());
-  if (!d) return DosErrorFromErrno(errno);
   const bool wild = split.leaf.find_first_of("*?") != std::string::npos;
   uint16_t result = wild ? kDosNoMoreFiles : kDosFileNotFound;
+  // Answers false once take wants no more.
+  const auto offer = [&](DosDirEntry&& entry) {
+    if (!DosMatches(split.leaf, entry.name.c_str())) return true;
+    if ((entry.attribute & kAttrDirectory) && !(attributeMask & kAttrDirectory)) return true;
+    if ((entry.attribute & kAttrHidden) && !(attributeMask & kAttrHidden)) return true;
+    result = kDosOk;
+    return take(std::move(entry));
+  };
+  if (zipped) {
+    for (DosDirEntry& entry : inZip)
+      if (!offer(std::move(entry))) break;
+    return result;
+  }
+  DIR* d = opendir(split.dir.c_str());
+  if (!d) return DosErrorFromErrno(errno);
   const std::string prefix = split.dir == "/" ? split.dir : split.dir + "/";
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
@@ -72,10 +90,7 @@ uint16_t SearchDirectory(std::string_view name, uint8_t attributeMask, bool empt
     }
     if (e->d_name[0] == '.') entry.attribute |= kAttrHidden;
     if (!(st.st_mode & S_IWUSR)) entry.attribute |= kAttrReadOnly;
-    if ((entry.attribute & kAttrDirectory) && !(attributeMask & kAttrDirectory)) continue;
-    if ((entry.attribute & kAttrHidden) && !(attributeMask & kAttrHidden)) continue;
-    result = kDosOk;
-    if (!take(std::move(entry))) break;
+    if (!offer(std::move(entry))) break;
   }
   closedir(d);
   return result;

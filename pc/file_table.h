@@ -2,6 +2,8 @@
 // file services (pc/dos_files.h) open, read, create, write and close through it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ struct FileTable {
     int fd;
     std::string temp;   // a file being created under a hidden name: that name
     std::string final;  // a file being created: its name; empty for a file opened for reading
+    // A member of a zip pack, unpacked: reads come from here, and fd, the archive's, only
+    // keeps the handle's number taken while the member is open.
+    bool inMemory = false;
+    std::vector<uint8_t> memory = {};
+    size_t position = 0;
   };
   std::vector<Entry> open;
 

@@ -1,8 +1,7 @@
 #include "shot/canvas_file.h"
 
-#include "host/file_start.h"
-#include "host/file_tail.h"
 #include "host/shown_text.h"
+#include "shot/pack_files.h"
 
 namespace shot {
 
@@ -11,8 +10,8 @@ Format FormatOfFile(const std::string& file, bool formatGiven, Format given) {
   std::string tail, start, error;
   bool seekable = false, more = false;
   Sauce sauce{};
-  if (host::ReadFileTail(file, kSauceTailBytes, false, tail, seekable, error) && seekable) sauce = FindSauce(tail);
-  if (seekable && !host::ReadFileStart(file, kSignatureBytes, false, start, more, seekable, error)) start.clear();
+  if (ReadShownFileTail(file, kSauceTailBytes, false, tail, seekable, error) && seekable) sauce = FindSauce(tail);
+  if (seekable && !ReadShownFileStart(file, kSignatureBytes, false, start, more, seekable, error)) start.clear();
   return DetectFormat(start, sauce, file == "-" ? std::string_view() : std::string_view(file));
 }
 
@@ -20,7 +19,7 @@ std::string ReadCanvasFile(const std::string& file, Format format, Canvas& canva
   const std::string shownName = host::ShownText(file);
   std::string bytes, error;
   bool more = false, seekable = false;
-  if (!host::ReadFileStart(file, kFormatFileLimit, true, bytes, more, seekable, error)) return shownName + ": " + error;
+  if (!ReadShownFileStart(file, kFormatFileLimit, true, bytes, more, seekable, error)) return shownName + ": " + error;
   if (more)
     return shownName + ": larger than " + std::to_string(kFormatFileLimit >> 20) + " MiB; packshot reads " +
            FormatTitle(format) + " files up to that size";

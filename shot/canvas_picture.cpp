@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "host/file_tail.h"
 #include "host/png_file.h"
 #include "host/shown_text.h"
 #include "shot/carried_fonts.h"
+#include "shot/pack_files.h"
 #include "shot/picture_rows.h"
 #include "shot/sauce.h"
 #include "shot/vga_font.h"
@@ -90,7 +90,7 @@ PictureOutcome WriteCanvasPicture(const PictureRequest& request, const Canvas& c
   if (open) {
     std::string tail, error;
     bool seekable = false;
-    if (host::ReadFileTail(request.file, kSauceTailBytes, false, tail, seekable, error))
+    if (ReadShownFileTail(request.file, kSauceTailBytes, false, tail, seekable, error))
       fromSauce = SauceLookOf(FindSauce(tail));
   }
   DrawingChoices choices = ChooseLook(request, canvas, fromSauce);

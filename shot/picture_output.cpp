@@ -17,6 +17,7 @@
 #include "pc/machine.h"
 #include "pc/program_end.h"
 #include "shot/canvas_picture.h"
+#include "shot/pack_files.h"
 #include "shot/sauce.h"
 #include "shot/shown_file.h"
 
@@ -83,7 +84,7 @@ PictureOutcome DrawFilePicture(const PictureRequest& request, const ShowRules& r
 int PrintSauce(const std::string& file) {
   std::string tail, error;
   bool seekable = false;
-  if (!host::ReadFileTail(file, kSauceTailBytes, true, tail, seekable, error)) {
+  if (!ReadShownFileTail(file, kSauceTailBytes, true, tail, seekable, error)) {
     std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(file).c_str(), error.c_str());
     return 1;
   }

@@ -20,11 +20,13 @@ constexpr const char* kUsage =
     "       packshot [--format NAME] [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice]\n"
     "                [--9px|--8px] [--font NAME] [--scale N] [--dos-aspect] --png OUT.png FILE\n"
     "       packshot --sauce FILE\n"
+    "       packshot --list PACK.ZIP\n"
     "       packshot [--format NAME] [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice]\n"
     "                [--9px|--8px] [--font NAME] [--scale N] [--dos-aspect] --png-dir OUT [-j N]\n"
     "                [--files-from LIST [--null]] FILE...\n"
     "Shows an ANSI file on a fresh 80x25 PC screen exactly as packview shows it, and prints\n"
-    "the rows that scrolled off the top and then the final screen. FILE - reads standard input.\n"
+    "the rows that scrolled off the top and then the final screen. FILE - reads standard input;\n"
+    "FILE may lie in a zip pack: pack.zip/ART/NITECITY.ANS (names inside without regard to case).\n"
     "A file of the scene's other formats (BIN, XBin, Artworx, iCE Draw, TundraDraw, PCBoard,\n"
     "Avatar) is read whole and printed row by row at its own width, or drawn, or dumped.\n"
     "\n"
@@ -57,6 +59,8 @@ constexpr const char* kUsage =
     "  --files-from LIST  also draw the files named in LIST, one a line (- standard input)\n"
     "  --null         names in LIST end with a NUL byte (find -print0)\n"
     "  --sauce        print the file's SAUCE record (title, author, flags, comments...)\n"
+    "  --list         print the files of the zip pack PACK.ZIP (or of a folder in it),\n"
+    "                 one a line, as they are named after PACK.ZIP/\n"
     "  --format NAME  read FILE as ansi, bin, xb, adf, idf, tnd, pcb or avt; without it the\n"
     "                 SAUCE record, then the file's signature, then its extension decide\n"
     "  --help         this text\n"
@@ -76,12 +80,14 @@ int RefuseIdleOptions(const Options& o, bool colourGiven, bool newlineGiven) {
                            !o.picture.font.empty() || o.picture.scale != 0 || o.picture.dosAspect;
   if (pictureLook && !o.png && !o.batch)
     return UsageError("--ice, --no-ice, --9px, --8px, --font, --scale and --dos-aspect go with --png or --png-dir", "");
-  if (colourGiven && (o.dump || o.png || o.sauce || o.batch))
+  if (colourGiven && (o.dump || o.png || o.sauce || o.batch || o.list))
     return UsageError("--color goes with the printed text only", "");
   if (newlineGiven && (o.raw || o.sauce)) return UsageError("--newline goes with the text rules, not --raw or --sauce", "");
   if (o.sauce && (o.raw || o.closing || o.screenOnly))
     return UsageError("--sauce reads the record only; --raw, --closing and --screen do not go with it", "");
   if (o.sauce && o.formatGiven) return UsageError("--sauce reads the record only; --format does not go with it", "");
+  if (o.list && (o.raw || o.closing || o.screenOnly || o.formatGiven || newlineGiven))
+    return UsageError("--list prints names only; --raw, --newline, --closing, --screen and --format do not go with it", "");
   return -1;
 }
 
@@ -149,7 +155,7 @@ int CheckBatch(const Options& o) {
     if (o.files.size() > 1) return UsageError("one FILE only (or --png-dir for many); extra: ", o.files[1]);
     return -1;
   }
-  if (o.dump || o.png || o.sauce) return UsageError("--png-dir does not go with --dump, --png or --sauce", "");
+  if (o.dump || o.png || o.sauce || o.list) return UsageError("--png-dir does not go with --dump, --png, --sauce or --list", "");
   if (o.nullNames && o.filesFrom.empty()) return UsageError("--null goes with --files-from", "");
   if (o.files.empty() && o.filesFrom.empty()) return UsageError("no FILE given", "");
   for (const std::string& file : o.files)
@@ -212,6 +218,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.formatGiven = true;
     } else if (!optionsEnd && a == "--sauce") {
       o.sauce = true;
+    } else if (!optionsEnd && a == "--list") {
+      o.list = true;
     } else if (!optionsEnd && (a == "--color" || a == "--colour")) {
       o.colour = "always";
       colourGiven = true;
@@ -246,7 +254,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
     o.file = o.files.front();
     o.haveFile = true;
   }
-  if (o.dump + o.png + o.sauce > 1) return UsageError("choose one of --dump, --png and --sauce", "");
+  if (o.dump + o.png + o.sauce + o.list > 1) return UsageError("choose one of --dump, --png, --sauce and --list", "");
   if (o.colour.empty()) o.colour = "auto";
   o.picture.file = o.file;
   return RefuseIdleOptions(o, colourGiven, newlineGiven);

@@ -12,6 +12,7 @@ namespace shot {
 
 struct Options {
   bool raw, closing, screenOnly, dump, png, sauce;
+  bool list;  // --list: the members of a zip pack
   PictureRequest picture;
   std::string colour;  // auto (when empty), always or never
   kit::LineEnds lineEnds;  // --newline: the PC's CR (pc), LF (unix), or per file (auto, the default)

@@ -10,6 +10,7 @@
 #include "shot/canvas_file.h"
 #include "shot/canvas_picture.h"
 #include "shot/canvas_text.h"
+#include "shot/pack_files.h"
 #include "shot/picture_output.h"
 #include "shot/shot_output.h"
 #include "shot/shown_file.h"
@@ -60,6 +61,7 @@ int ShowCanvasFile(const Options& o, Format format) {
 int RunPackshot(const Options& o) {
   if (o.batch) return RunBatch(o);
   if (o.sauce) return PrintSauce(o.file);
+  if (o.list) return ListPack(o.file);
   // The cells written raw could send any sequence to the terminal (a crafted file would pick it).
   if (o.dump && host::StandardOutputIsTerminal()) {
     Say("will not write the binary dump to a terminal; redirect it");

@@ -9,6 +9,7 @@
 #include "pc/dos_files.h"
 #include "pc/file_handle.h"
 #include "pc/program_end.h"
+#include "pc/zip_pack.h"
 #include "viewer/file_display.h"
 
 namespace shot {
@@ -88,9 +89,14 @@ std::string ShowFile(FilePc& pc, const std::string& file, const ShowRules& rules
   const bool standardInput = file == "-";
   pc::Machine& m = *pc.machine;
   int handle = -1;
-  if (const uint16_t error = standardInput ? pc::DosOpenStandardInput(m, handle) : pc::DosOpenStream(m, file, handle);
-      error != 0)
+  // A path through a zip pack reads on inside it: the member is unpacked into memory.
+  if (std::string archive, inner; !standardInput && pc::SplitAtZip(file, archive, inner)) {
+    pc::ZipReport why{};
+    if (pc::OpenZipMember(m, archive, inner, handle, why) != 0) return host::ShownText(file) + ": " + pc::ZipFaultText(why);
+  } else if (const uint16_t error = standardInput ? pc::DosOpenStandardInput(m, handle) : pc::DosOpenStream(m, file, handle);
+             error != 0) {
     return host::ShownText(file) + ": " + OpenErrorText(error, standardInput);
+  }
   if (const uint16_t error = ShowOpenFile(m, pc.con, *pc.device, handle, rules.raw, rules.lineEnds); error != 0)
     return host::ShownText(file) + ": read error: " + ReadErrorText(error);
   if (rules.closing) viewer::WriteClosingLine(pc.con, *pc.device);

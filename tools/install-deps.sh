@@ -11,7 +11,7 @@ packages=(
   tmux time
   clang libclang-rt-14-dev
   libvterm-dev
-  console-data libdeflate-dev libpng-dev zlib1g-dev
+  console-data libdeflate-dev libpng-dev zlib1g-dev libarchive-dev
   groff-base
 )
 if [ "${1:-}" = "--deb" ]; then

@@ -12,6 +12,10 @@ if [ -x "$bin/device_bench" ]; then
   "$bin/device_bench" --benchmark_min_time=0.3
 fi
 
+if [ -x "$bin/zip_bench" ]; then
+  "$bin/zip_bench" --benchmark_min_time=0.5
+fi
+
 if [ -x "$bin/picture_bench" ]; then
   "$bin/picture_bench" --benchmark_min_time=0.3
 fi

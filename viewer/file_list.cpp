@@ -54,8 +54,12 @@ bool NamesAFolder(kit::Console& con, std::string_view folder, std::string_view l
   if (leaf == "." || leaf == "..") return true;
   kit::SearchRec rec{};
   const std::string name = std::string(folder) + std::string(leaf);
-  return kit::FindFirst(con, name, kDirectoryBit | kHiddenBit, rec) == 0 &&
-         (rec.entry.attribute & kDirectoryBit);
+  if (kit::FindFirst(con, name, kDirectoryBit | kHiddenBit, rec) == 0 && (rec.entry.attribute & kDirectoryBit))
+    return true;
+  // A zip pack is a folder too: a search inside it finds its members, or nothing (18), where
+  // inside a plain file there is no folder to search (3).
+  const uint16_t inside = kit::FindFirst(con, name + "\\*", kDirectoryBit | kHiddenBit, rec);
+  return inside == 0 || inside == pc::kDosNoMoreFiles;
 }
 
 }  // namespace
