@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace host {
+#include "host/pixel_lines.h"
 
-// Fills pixel line y (palette indexes, one byte each, or 3 bytes of RGB); asked for lines in
-// order from the top.
-using PixelLineSource = void (*)(void* context, int y, uint8_t* line);
+namespace host {
 
 // Writes an indexed PNG of width x height pixels with up to 256 colours (0xRRGGBB): 4 bits a
 // pixel for 16 colours or fewer, else 8. The file appears under `path` whole or not at all, even
