@@ -76,7 +76,7 @@ void List(benchmark::State& state, const std::string& mask) {
   Pc pc;
   auto list = std::make_unique<viewer::FileList>();
   kit::CountedString<255> folder;
-  for (auto _ : state) benchmark::DoNotOptimize(viewer::ListMask(pc.con, (Made().dir / mask).string(), *list, folder));
+  for (auto _ : state) benchmark::DoNotOptimize(viewer::ListMask((Made().dir / mask).string(), *list, folder));
 }
 
 void BM_ListFolderOf10000Files(benchmark::State& state) { List(state, "MANY/*.ANS"); }

@@ -4,18 +4,15 @@
 
 namespace kit {
 
-uint16_t FindFirstEntry(Console& con, std::string_view name, uint8_t attributeMask) {
-  (void)con;
+uint16_t FindFirstEntry(std::string_view name, uint8_t attributeMask) {
   return pc::DosFindFirst(name.substr(0, 79), attributeMask);
 }
 
-uint16_t FindFirst(Console& con, std::string_view name, uint8_t attributeMask, SearchRec& rec) {
-  (void)con;
+uint16_t FindFirst(std::string_view name, uint8_t attributeMask, SearchRec& rec) {
   return pc::DosFindFirstEntry(name, attributeMask, rec.search, rec.entry);
 }
 
-uint16_t FindNext(Console& con, SearchRec& rec) {
-  (void)con;
+uint16_t FindNext(SearchRec& rec) {
   return pc::DosFindNextEntry(rec.search, rec.entry);
 }
 

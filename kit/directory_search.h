@@ -10,7 +10,7 @@
 
 namespace kit {
 
-uint16_t FindFirstEntry(Console& con, std::string_view name, uint8_t attributeMask);
+uint16_t FindFirstEntry(std::string_view name, uint8_t attributeMask);
 
 // A directory search with what it found: the entry's whole name, attribute bits and size.
 struct SearchRec {
@@ -19,7 +19,7 @@ struct SearchRec {
 };
 // DOS find-first and find-next over the host's long names (no 79-character cut): 0 and the
 // entry in rec.entry, or the DOS error (18 when no more entries match).
-uint16_t FindFirst(Console& con, std::string_view name, uint8_t attributeMask, SearchRec& rec);
-uint16_t FindNext(Console& con, SearchRec& rec);
+uint16_t FindFirst(std::string_view name, uint8_t attributeMask, SearchRec& rec);
+uint16_t FindNext(SearchRec& rec);
 
 }  // namespace kit

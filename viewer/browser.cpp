@@ -129,9 +129,9 @@ void DrawSpeed(Packview& v) {
   kit::SetForeground(v.con, 15);
 }
 
-bool FileExists(Packview& v, std::string_view name) {
+bool FileExists(std::string_view name) {
   kit::SearchRec rec{};
-  return kit::FindFirst(v.con, name, kEveryAttribute, rec) == 0;
+  return kit::FindFirst(name, kEveryAttribute, rec) == 0;
 }
 
 void ShowFile(Packview& v) {
@@ -143,7 +143,7 @@ void ShowFile(Packview& v) {
   const auto& entry = EntryAt(s.list, s.selected);
   std::string name(s.listFolder.View());
   if (entry.Length() > 1) name += entry.View().substr(1);
-  if (!FileExists(v, name)) return;
+  if (!FileExists(name)) return;
   SetNumLock(v.con, false);
   SetScrollLock(v.con, false);
   SetCapsLock(v.con, false);

@@ -23,6 +23,6 @@ void DrawSpeed(Packview& v);
 void ShowFile(Packview& v);
 
 // True when a directory search with every attribute finds the name.
-bool FileExists(Packview& v, std::string_view name);
+bool FileExists(std::string_view name);
 
 }  // namespace viewer

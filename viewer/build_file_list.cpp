@@ -13,7 +13,7 @@ bool BuildFileList(Packview& v) {
     // of the mask. The field and the next prompt show the replaced text.
     for (size_t i = 0; i < s.fileSpec.Length(); ++i)
       if (s.fileSpec[i] == '/' || s.fileSpec[i] == ' ') s.fileSpec[i] = 'Q';
-    ListMask(v.con, s.fileSpec.View(), s.list, s.listFolder);
+    ListMask(s.fileSpec.View(), s.list, s.listFolder);
     if (s.list.count >= 2) break;
     if (!accepted) return false;
   }

@@ -49,16 +49,16 @@ bool ListedBefore(const pc::DosDirEntry& a, const pc::DosDirEntry& b) {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // True when name (with no wildcards) is a folder: DIR then lists what is inside it.
-bool NamesAFolder(kit::Console& con, std::string_view folder, std::string_view leaf) {
+bool NamesAFolder(std::string_view folder, std::string_view leaf) {
   if (leaf.empty() || leaf.find_first_of("*?") != std::string_view::npos) return false;
   if (leaf == "." || leaf == "..") return true;
   kit::SearchRec rec{};
   const std::string name = std::string(folder) + std::string(leaf);
-  if (kit::FindFirst(con, name, kDirectoryBit | kHiddenBit, rec) == 0 && (rec.entry.attribute & kDirectoryBit))
+  if (kit::FindFirst(name, kDirectoryBit | kHiddenBit, rec) == 0 && (rec.entry.attribute & kDirectoryBit))
     return true;
   // A zip pack is a folder too: a search inside it finds its members, or nothing (18), where
   // inside a plain file there is no folder to search (3).
-  const uint16_t inside = kit::FindFirst(con, name + "\\*", kDirectoryBit | kHiddenBit, rec);
+  const uint16_t inside = kit::FindFirst(name + "\\*", kDirectoryBit | kHiddenBit, rec);
   return inside == 0 || inside == pc::kDosNoMoreFiles;
 }
 
@@ -74,12 +74,12 @@ void ClearFileList(FileList& list) {
   for (auto& entry : list.entries) entry.Clear();
 }
 
-int ListMask(kit::Console& con, std::string_view mask, FileList& list, kit::CountedString<255>& folder) {
+int ListMask(std::string_view mask, FileList& list, kit::CountedString<255>& folder) {
   size_t split = mask.size();
   while (split > 0 && !IsSeparator(mask[split - 1])) --split;
   std::string folderPart(mask.substr(0, split));
   std::string leaf(mask.substr(split));
-  if (NamesAFolder(con, folderPart, leaf)) {
+  if (NamesAFolder(folderPart, leaf)) {
     folderPart = std::string(mask) + "\\";
     leaf.clear();
   }
@@ -91,8 +91,8 @@ int ListMask(kit::Console& con, std::string_view mask, FileList& list, kit::Coun
 
   std::vector<pc::DosDirEntry> found;
   kit::SearchRec rec{};
-  for (uint16_t e = kit::FindFirst(con, folderPart + leaf, kDirectoryBit, rec); e == 0;
-       e = kit::FindNext(con, rec))
+  for (uint16_t e = kit::FindFirst(folderPart + leaf, kDirectoryBit, rec); e == 0;
+       e = kit::FindNext(rec))
     if (rec.entry.name.size() <= kLongestListedName) found.push_back(std::move(rec.entry));
 
   // Only the first 200 of the sorted listing are stored: the rest need no order.

@@ -31,6 +31,6 @@ void ClearFileList(FileList& list);
 // names a folder lists that folder. folder receives the folder part that the listed names live
 // in, with / as its separator ("ART/", or empty for the current folder). Answers the number of
 // entries stored, which is also list.count; the other entries are empty.
-int ListMask(kit::Console& con, std::string_view mask, FileList& list, kit::CountedString<255>& folder);
+int ListMask(std::string_view mask, FileList& list, kit::CountedString<255>& folder);
 
 }  // namespace viewer

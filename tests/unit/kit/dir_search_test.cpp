@@ -25,14 +25,14 @@ struct Found {
 };
 
 // Every entry of the search, sorted by name (the directory's own order is the file system's).
-std::vector<Found> Search(Pc& p, const std::string& name, uint8_t mask, uint16_t* error = nullptr) {
+std::vector<Found> Search(const std::string& name, uint8_t mask, uint16_t* error = nullptr) {
   std::vector<Found> all;
   kit::SearchRec rec{};
-  uint16_t e = kit::FindFirst(p.con, name, mask, rec);
+  uint16_t e = kit::FindFirst(name, mask, rec);
   if (error) *error = e;
   while (e == 0) {
     all.push_back(Found{rec.entry.name, rec.entry.attribute, rec.entry.size});
-    e = kit::FindNext(p.con, rec);
+    e = kit::FindNext(rec);
   }
   EXPECT_TRUE(e == 18 || all.empty()) << "a search ends with 18, not " << e;
   std::sort(all.begin(), all.end());
@@ -57,29 +57,29 @@ class DirSearch : public ::testing::Test {
 
 TEST_F(DirSearch, FindsNamesAttributesAndSizesAsDosMatches) {
   constexpr uint8_t kFiles = 0x00, kDirs = 0x10, kAll = 0x3F;
-  EXPECT_EQ(Search(p, dir / "*.ans", kFiles),
+  EXPECT_EQ(Search(dir / "*.ans", kFiles),
             (std::vector<Found>{{"ONE.ANS", 0x20, 5},
                                 {"a-very-long-linux-name-of-many-parts.ans", 0x20, 1},
                                 {"two.ans", 0x20, 0}}));
   // *.* also takes names without a dot; directories only with 10h; hidden only with 02h.
-  EXPECT_EQ(Search(p, dir / "*.*", kDirs).size(), 5u);
-  EXPECT_EQ(Search(p, dir / "*.*", kFiles).size(), 4u);
-  EXPECT_EQ(Search(p, dir / "*", kAll).size(), 6u);
-  EXPECT_EQ(Search(p, dir / "readme", kFiles), (std::vector<Found>{{"README", 0x21, 3}}));
-  EXPECT_EQ(Search(p, dir / "ART", kDirs), (std::vector<Found>{{"Art", 0x10, 0}}));
-  EXPECT_EQ(Search(p, dir / "?NE.*", kFiles), (std::vector<Found>{{"ONE.ANS", 0x20, 5}}));
+  EXPECT_EQ(Search(dir / "*.*", kDirs).size(), 5u);
+  EXPECT_EQ(Search(dir / "*.*", kFiles).size(), 4u);
+  EXPECT_EQ(Search(dir / "*", kAll).size(), 6u);
+  EXPECT_EQ(Search(dir / "readme", kFiles), (std::vector<Found>{{"README", 0x21, 3}}));
+  EXPECT_EQ(Search(dir / "ART", kDirs), (std::vector<Found>{{"Art", 0x10, 0}}));
+  EXPECT_EQ(Search(dir / "?NE.*", kFiles), (std::vector<Found>{{"ONE.ANS", 0x20, 5}}));
   // A folder part, with either separator and in any case; an empty last part is every entry.
-  EXPECT_EQ(Search(p, dir / "art\\*.ans", kFiles), (std::vector<Found>{{"inner.ANS", 0x20, 3}}));
-  EXPECT_EQ(Search(p, dir / "ART/", kFiles), (std::vector<Found>{{"inner.ANS", 0x20, 3}}));
+  EXPECT_EQ(Search(dir / "art\\*.ans", kFiles), (std::vector<Found>{{"inner.ANS", 0x20, 3}}));
+  EXPECT_EQ(Search(dir / "ART/", kFiles), (std::vector<Found>{{"inner.ANS", 0x20, 3}}));
 }
 
 TEST_F(DirSearch, NothingFoundTellsWhy) {
   uint16_t error = 0;
-  EXPECT_TRUE(Search(p, dir / "*.xyz", 0x3F, &error).empty());
+  EXPECT_TRUE(Search(dir / "*.xyz", 0x3F, &error).empty());
   EXPECT_EQ(error, 18);
-  EXPECT_TRUE(Search(p, dir / "missing.ans", 0x3F, &error).empty());
+  EXPECT_TRUE(Search(dir / "missing.ans", 0x3F, &error).empty());
   EXPECT_EQ(error, 2);
-  EXPECT_TRUE(Search(p, dir / "nodir/*.*", 0x3F, &error).empty());
+  EXPECT_TRUE(Search(dir / "nodir/*.*", 0x3F, &error).empty());
   EXPECT_EQ(error, 3);
 }
 

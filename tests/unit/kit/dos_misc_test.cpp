@@ -48,7 +48,7 @@ TEST(FindFirstEntry, FindsByDosRules) {
   };
   for (const Case& c : cases) {
     Pc p;
-    EXPECT_EQ(kit::FindFirstEntry(p.con, dir / c.name, c.mask), c.result)
+    EXPECT_EQ(kit::FindFirstEntry(dir / c.name, c.mask), c.result)
         << c.name << " mask " << int(c.mask);
   }
 }
@@ -60,8 +60,8 @@ TEST(FindFirstEntry, TheNameIsCutAt79Characters) {
   const std::string leaf(79 - prefix.size(), 'n');
   dir.Write(leaf, "x");
   Pc p;
-  EXPECT_EQ(kit::FindFirstEntry(p.con, prefix + leaf + "TAIL", 63), 0);
-  EXPECT_EQ(kit::FindFirstEntry(p.con, prefix + leaf.substr(1) + "m", 63), 2);
+  EXPECT_EQ(kit::FindFirstEntry(prefix + leaf + "TAIL", 63), 0);
+  EXPECT_EQ(kit::FindFirstEntry(prefix + leaf.substr(1) + "m", 63), 2);
 }
 
 TEST(EndProgram, EndsWithTheCodeGiven) {

@@ -25,7 +25,7 @@ struct Lister : support::ConsolePc<> {
   std::unique_ptr<viewer::FileList> list = std::make_unique<viewer::FileList>();
   kit::CountedString<255> folder;
   std::vector<std::string> List(const std::string& mask) {
-    const int n = viewer::ListMask(con, mask, *list, folder);
+    const int n = viewer::ListMask(mask, *list, folder);
     EXPECT_EQ(n, list->count);
     std::vector<std::string> names;
     for (int p = 1; p <= list->count; ++p) names.push_back(viewer::EntryAt(*list, p).Str());

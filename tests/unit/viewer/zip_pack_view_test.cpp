@@ -24,7 +24,7 @@ const std::string kArt = "\x1b[2J\x1b[1;33;44m NITE \x1b[0;35m CITY \xdb\xdb\xb2
 
 std::vector<std::string> Listed(Viewer& t, const std::string& mask, std::string& folder) {
   kit::CountedString<255> listFolder;
-  viewer::ListMask(t.v->con, mask, t.s().list, listFolder);
+  viewer::ListMask(mask, t.s().list, listFolder);
   folder = listFolder.Str();
   std::vector<std::string> names;
   for (int p = 1; p <= t.s().list.count; ++p) names.push_back(viewer::EntryAt(t.s().list, p).Str());
