@@ -4,6 +4,7 @@
 
 #include <png.h>
 #include <zlib.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
+
+#include "pc/dos_names.h"
+#include "pc/new_file.h"
 
 namespace host {
 namespace {
@@ -25,8 +28,20 @@ struct PngJob {
   PixelLineSource source;
   void* context;
   uint8_t* line;
+  // The ending signals are blocked while a named file is written: the lines stop coming (and
+  // the picture fails) once one waits that would end the process.
+  bool watchSignals;
+  bool interrupted;
   char message[256];
 };
+
+// The job's source, asked through the job so that every line first looks for a signal.
+void SourceLine(void* context, int y, uint8_t* line) {
+  auto& job = *static_cast<PngJob*>(context);
+  if (job.watchSignals && !job.interrupted && y % 16 == 0 && pc::EndingSignalWaits()) job.interrupted = true;
+  if (job.interrupted) return;  // what is left is thrown away: no need to draw it
+  job.source(job.context, y, line);
+}
 
 void OnPngError(png_structp png, png_const_charp message) {
   auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
@@ -65,7 +80,8 @@ bool StreamPng(PngJob& job) {
   png_write_info(png, info);
   if (packed) png_set_packing(png);  // one index per byte in, two per byte out
   for (int y = 0; y < job.height; ++y) {
-    job.source(job.context, y, job.line);
+    SourceLine(&job, y, job.line);
+    if (job.interrupted) png_error(png, "interrupted");
     png_write_row(png, job.line);
   }
   png_write_end(png, nullptr);
@@ -73,22 +89,13 @@ bool StreamPng(PngJob& job) {
   return true;
 }
 
-// umask() can only be read by setting it, which is process-wide: two threads doing it at once
-// could leave it 0. The lock keeps the pair together for pictures written on several threads.
-mode_t CurrentUmask() {
-  static std::mutex lock;
-  const std::lock_guard<std::mutex> held(lock);
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
 // A picture that fits in memory is deflated whole: smaller and faster; a larger one is streamed.
 bool EncodePng(PngJob& job) {
-  const PngPicture picture{job.width, job.height, job.palette, job.colours, job.source, job.context};
+  const PngPicture picture{job.width, job.height, job.palette, job.colours, SourceLine, &job};
   if (RawPngBytes(picture) > kWholePngLimit) return StreamPng(job);
   std::string why;
-  if (WriteWholePng(job.file, picture, kWholePngLevel, why)) return true;
+  if (WriteWholePng(job.file, picture, kWholePngLevel, why) && !job.interrupted) return true;
+  if (job.interrupted) why = "interrupted";
   std::snprintf(job.message, sizeof job.message, "%s", why.c_str());
   return false;
 }
@@ -102,7 +109,7 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pa
               PixelLineSource source, void* context, std::string& error) {
   if (width <= 0 || height <= 0) return Fail(error, "no picture to write");
   auto line = std::make_unique<uint8_t[]>(static_cast<size_t>(width) * (colours == 0 ? 3 : 1));
-  PngJob job{nullptr, width, height, palette, colours, source, context, line.get(), {}};
+  PngJob job{nullptr, width, height, palette, colours, source, context, line.get(), false, false, {}};
 
   if (path == "-") {
     if (isatty(STDOUT_FILENO)) return Fail(error, "standard output is a terminal; a picture goes to a file or a pipe");
@@ -125,31 +132,44 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pa
     return ok ? true : Fail(error, why.empty() ? "cannot be written" : why);
   }
 
-  // Beside the target, so the rename stays within one file system and is atomic.
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return Fail(error, std::string("cannot create a file beside it: ") + std::strerror(errno));
-  job.file = fdopen(fd, "wb");
-  if (!job.file) {
-    const int err = errno;
-    close(fd);
-    unlink(temp.c_str());
-    return Fail(error, std::strerror(err));
+  // A new file beside the target that takes its name only when complete: it replaces a file or
+  // a symbolic link (keeping a replaced file's permissions), and no signal leaves a part of it.
+  // Its mode comes from open() with the umask, which no thread has to set to read.
+  const bool replacing = stat(path.c_str(), &st) == 0;
+  const pc::SplitName split = pc::SplitPath(path);
+  pc::NewFile file;
+  if (split.leaf.empty() || !pc::CreateNewFile(split.dir, split.leaf, file))
+    return Fail(error, std::string("cannot create a file beside it: ") + std::strerror(split.leaf.empty() ? EISDIR : errno));
+  if (replacing) fchmod(file.fd, st.st_mode & 07777);
+  // Under a name of its own while written (no unnamed files here): the ending signals wait, and
+  // the writing stops for one that would end the process, so that the file is gone first.
+  sigset_t before;
+  job.watchSignals = !file.temp.empty();
+  if (job.watchSignals) {
+    const sigset_t ending = pc::EndingSignals();
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
   }
-  bool ok = EncodePng(job);
-  std::string why = job.message;
-  if (ok && std::fflush(job.file) != 0) ok = false, why = std::strerror(errno);
-  if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);
-  // mkstemp makes the file private; a picture is read like any other file the user makes.
+  const int writer = dup(file.fd);  // the stream closes its own; the file's stays for the commit
+  job.file = writer >= 0 ? fdopen(writer, "wb") : nullptr;
+  bool ok = job.file != nullptr;
+  std::string why = ok ? "" : std::strerror(errno);
+  if (!ok && writer >= 0) close(writer);
   if (ok) {
-    if (chmod(temp.c_str(), 0666 & ~CurrentUmask()) != 0) ok = false, why = std::strerror(errno);
+    ok = EncodePng(job);
+    why = job.message;
+    if (ok && std::fflush(job.file) != 0) ok = false, why = std::strerror(errno);
+    if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);
   }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, why = std::strerror(errno);
-  if (!ok) {
-    unlink(temp.c_str());
-    return Fail(error, why.empty() ? "cannot be written" : why);
+  // One may have come while nothing looked (the picture being deflated in one go).
+  if (ok && job.watchSignals && pc::EndingSignalWaits()) ok = false, why = "interrupted";
+  if (ok) {
+    const pc::CommitResult commit = pc::CommitNewFile(file, path);
+    if (commit.failed != pc::CommitStep::Done) ok = false, why = std::strerror(commit.err);
+  } else {
+    pc::DropNewFile(file);
   }
-  return true;
+  if (job.watchSignals) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return ok ? true : Fail(error, why.empty() ? "cannot be written" : why);
 }
 
 }  // namespace

@@ -5,15 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "host/pixel_lines.h"
+
 namespace host {
 
-// Fills pixel line y (palette indexes, one byte each, or 3 bytes of RGB); asked for lines in
-// order from the top.
-using PixelLineSource = void (*)(void* context, int y, uint8_t* line);
-
 // Writes an indexed PNG of width x height pixels with up to 256 colours (0xRRGGBB): 4 bits a
-// pixel for 16 colours or fewer, else 8. The file appears under `path` whole or not at all: it
-// is written under a temporary name beside it and renamed when complete. "-" writes to standard
+// pixel for 16 colours or fewer, else 8. The file appears under `path` whole or not at all, even
+// when a signal ends the process meanwhile (pc/new_file.h); it is synced, and a file it replaces
+// keeps its permissions. A device or a FIFO is written where it is. "-" writes to standard
 // output. False with a reason on any failure.
 bool WriteIndexedPng(const std::string& path, int width, int height, const uint32_t* palette, int colours,
                      PixelLineSource source, void* context, std::string& error);

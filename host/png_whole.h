@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/png_file.h"
+#include "host/pixel_lines.h"
 
 namespace host {
 

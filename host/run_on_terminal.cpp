@@ -14,6 +14,7 @@
 #include "host/shown_text.h"
 #include "host/terminal_host.h"
 #include "pc/mouse.h"
+#include "pc/power_on.h"
 #include "pc/program_end.h"
 
 namespace host {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,6 @@ class ScriptHost : public pc::HostPort {
   // Each character as its US keyboard key; a byte no key types arrives with scan code 0.
   void Type(std::string_view ascii);
   void Break() { Add(Event{kUntimed, Event::kBreak, 0, 0, 0}); }
-  void BreakAt(uint64_t ms) { Add(Event{ms, Event::kBreak, 0, 0, 0}); }
   void MouseMove(int dxPixels, int dyPixels, uint64_t at = kUntimed) {
     Add(Event{at, Event::kMove, 0, dxPixels, dyPixels});
   }
@@ -45,12 +45,19 @@ class ScriptHost : public pc::HostPort {
   // idleWaitLimitMs with nothing left that could still arrive counts as hung.
   void WaitForInput(pc::Machine& m, int ms) override;
   void SpeakerChanged(pc::Machine& m) override;
+  void InterruptsDisabled(pc::Machine&) override { ++interruptsDisabled; }
+  bool GrantsMemory(size_t bytes) override { return !refuseMemory || !refuseMemory(bytes); }
 
   struct Tone {
     uint64_t at;
     uint16_t hz;  // 0: off
   };
   std::vector<Tone> tones;
+  // How many times interrupts went off (CLI), each for one synchronised access to video memory.
+  uint32_t interruptsDisabled = 0;
+  // Plays an exhausted heap: when set and it answers true for a request of that many bytes, the
+  // allocation fails.
+  std::function<bool(size_t bytes)> refuseMemory;
   // Screens shown while the program waited or when a scripted event without a time came in
   // (what the user saw when acting), each different from the one before.
   bool recordFrames = false;

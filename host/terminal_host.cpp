@@ -133,7 +133,7 @@ TerminalHost::TerminalHost(int inFd, int outFd) : in_(inFd), out_(outFd) {
   for (int s : kEndingSignals) install(s, OnSignal, 0);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, OnSignal, 0);
   for (int s : kFaultSignals) install(s, OnFault, SA_RESETHAND | SA_NODEFER);
-  for (int s : kEventSignals) install(s, OnSignal, SA_RESTART);  // file reads and child waits go on
+  for (int s : kEventSignals) install(s, OnSignal, SA_RESTART);  // file reads go on
   // A write past the file size limit fails with EFBIG and the program reports it, as it reports a
   // full disk, instead of being killed in the middle of a file.
   install(SIGXFSZ, SIG_IGN, 0);

@@ -26,7 +26,6 @@ struct CountedString {
     Assign(other.View());
   }
 
-  static constexpr size_t Capacity() { return N; }
   size_t Length() const { return length; }
   bool Empty() const { return length == 0; }
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "pc/file_table.h"
+#include "pc/dos_files.h"
 
 namespace kit {
 

@@ -6,6 +6,7 @@
 
 #include "kit/hardware_cursor.h"
 #include "pc/display_status.h"
+#include "pc/host_port.h"
 
 namespace kit {
 namespace {
@@ -32,9 +33,7 @@ void CellsToScreen(pc::Machine& m, const VideoState& video, const SavedScreen& s
     pc::SnowSafeStore(m, target, source[0], source[1]);
 }
 
-bool Refused(const ScreenSlots& slots, size_t bytes) {
-  return slots.allocationFails && slots.allocationFails(bytes);
-}
+bool Refused(Console& con, size_t bytes) { return !con.pc->host->GrantsMemory(bytes); }
 
 }  // namespace
 
@@ -53,11 +52,11 @@ void SaveToSlot(Console& con, const VideoState& video, ScreenSlots& slots, uint8
   std::unique_ptr<SavedScreen>& held = slots.slots[slot - 1];
   if (held && held->rowCount != slots.slotRows) held.reset();
   if (!held) {
-    if (Refused(slots, sizeof(SavedScreen))) return;
+    if (Refused(con, sizeof(SavedScreen))) return;
     std::unique_ptr<SavedScreen> fresh(new (std::nothrow) SavedScreen{});
     if (!fresh) return;
     const size_t bytes = static_cast<size_t>(slots.slotRows) * kRowCells * 2;
-    if (Refused(slots, bytes)) return;  // the record goes again with fresh
+    if (Refused(con, bytes)) return;  // the record goes again with fresh
     fresh->cells.reset(new (std::nothrow) uint8_t[bytes]());
     if (!fresh->cells) return;
     held = std::move(fresh);

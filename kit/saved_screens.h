@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "kit/console.h"
@@ -26,9 +25,6 @@ struct SavedScreen {
 struct ScreenSlots {
   uint8_t slotRows;  // SlotRows: the rows every save covers, the console window's height
   std::array<std::unique_ptr<SavedScreen>, kSlotCount> slots;  // slot n at [n - 1]; null: empty
-  // Stands in for an exhausted heap in tests: when set and it answers true for a request of
-  // that many bytes, the allocation fails.
-  std::function<bool(size_t bytes)> allocationFails;
 };
 
 // Start-up, after DetectVideo: all slots empty, slotRows from the console's window.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "kit/console.h"
+#include "kit/console_state.h"
 #include "pc/display_status.h"
 #include "pc/machine.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "pc/file_table.h"
+#include "pc/dos_files.h"
 
 namespace kit {
 namespace {

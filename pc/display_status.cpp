@@ -1,5 +1,7 @@
 #include "display_status.h"
 
+#include "host_port.h"
+
 namespace pc {
 
 uint8_t InPort(Machine& m, uint16_t port) {
@@ -13,7 +15,7 @@ uint8_t InPort(Machine& m, uint16_t port) {
 
 void DisableInterrupts(Machine& m) {
   m.interruptsOff = true;
-  ++m.interruptsDisabledCount;
+  m.host->InterruptsDisabled(m);
 }
 
 void EnableInterrupts(Machine& m) { m.interruptsOff = false; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dos_error.h"
+#include "dos_files.h"
 #include "dos_names.h"
 #include "dos_search.h"
 #include "environment.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos_dir_entry.h"
 #include "dos_error.h"
 
 namespace pc {
@@ -15,19 +16,6 @@ namespace pc {
 // (bit 4 directories, bit 1 hidden: names starting with a dot). 0 when one is found; 2 (no
 // wildcards) or 18 (wildcards) when nothing matches; 3 when the directory does not exist.
 uint16_t DosFindFirst(std::string_view name, uint8_t attributeMask);
-
-// One entry found by a directory search: the host's whole name (not cut to 8.3), its DOS
-// attribute bits (01h read-only, 02h hidden, 10h directory, 20h archive) and its size.
-struct DosDirEntry {
-  std::string name;
-  uint8_t attribute;
-  uint64_t size;
-};
-
-inline constexpr uint8_t kAttrReadOnly = 0x01;
-inline constexpr uint8_t kAttrHidden = 0x02;
-inline constexpr uint8_t kAttrDirectory = 0x10;
-inline constexpr uint8_t kAttrArchive = 0x20;
 
 // A search in progress. The directory is read whole and closed by DosFindFirstEntry, so a search
 // holds nothing open and may simply be dropped.

@@ -5,7 +5,8 @@
 
 #include <utility>
 
-#include "file_table.h"
+#include "dos_files.h"
+#include "machine.h"
 
 namespace pc {
 

@@ -2,6 +2,7 @@
 // wherever a program lets time pass or looks for input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -23,6 +24,11 @@ struct HostPort {
   virtual void WaitForInput(Machine& m, int ms) { Service(m, ms); }
   // The speaker changed (m.toneOn, m.toneHz).
   virtual void SpeakerChanged(Machine& m) = 0;
+  // Interrupts went off (CLI) for one synchronised access to video memory; a script counts them.
+  virtual void InterruptsDisabled(Machine&) {}
+  // Whether the program may have bytes more memory. The allocator answers for a real host; a
+  // script may play an exhausted heap.
+  virtual bool GrantsMemory(size_t) { return true; }
 };
 
 }  // namespace pc

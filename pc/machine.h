@@ -53,16 +53,12 @@ struct Machine {
   bool breakPending;                      // Ctrl-Break seen, not yet acted on
   bool toneOn;
   uint16_t toneHz;
-  uint32_t tonesStarted;
   uint32_t statusReads;                   // drives the 3DAh retrace cycle
   bool interruptsOff;
-  uint32_t interruptsDisabledCount;
   HostPort* host;
   FileTable files;
 };
 
-// Turns the machine on: BIOS data for the adapter, a blank screen in attribute 07h, cursor at 1,1.
-void PowerOn(Machine& m, Adapter adapter, HostPort* host);
 
 inline uint8_t Peek8(const Machine& m, uint16_t addr) { return m.low[addr]; }
 inline uint16_t Peek16(const Machine& m, uint16_t addr) {

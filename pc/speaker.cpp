@@ -7,7 +7,6 @@ namespace pc {
 void SpeakerOn(Machine& m, uint16_t hz) {
   m.toneOn = true;
   m.toneHz = hz;
-  ++m.tonesStarted;
   m.host->SpeakerChanged(m);
 }
 

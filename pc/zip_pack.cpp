@@ -14,8 +14,8 @@
 #include <unordered_set>
 
 #include "cp437.h"
+#include "dos_dir_entry.h"
 #include "dos_error.h"
-#include "dos_search.h"
 #include "file_table.h"
 #include "machine.h"
 

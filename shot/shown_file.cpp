@@ -6,7 +6,7 @@
 #include "host/shown_text.h"
 #include "kit/text_file.h"
 #include "pc/dos_error.h"
-#include "pc/file_table.h"
+#include "pc/dos_files.h"
 #include "pc/file_handle.h"
 #include "pc/program_end.h"
 #include "pc/zip_pack.h"

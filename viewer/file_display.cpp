@@ -1,4 +1,5 @@
 #include "viewer/file_display.h"
+#include "pc/power_on.h"
 
 namespace viewer {
 namespace {

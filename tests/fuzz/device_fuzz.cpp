@@ -14,6 +14,7 @@
 #include "host/headless_host.h"
 #include "kit/console.h"
 #include "pc/machine.h"
+#include "pc/power_on.h"
 
 namespace {
 

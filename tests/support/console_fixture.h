@@ -7,10 +7,13 @@
 
 namespace support {
 
-struct ConsolePc : Pc {
+template <typename Host = host::ScriptHost>
+struct ConsolePc : Pc<Host> {
   kit::Console con{};
 
-  explicit ConsolePc(pc::Adapter adapter = pc::Adapter::Vga) : Pc(adapter) { kit::InitConsole(con, *m); }
+  explicit ConsolePc(pc::Adapter adapter = pc::Adapter::Vga) : Pc<Host>(adapter) {
+    kit::InitConsole(con, *this->m);
+  }
 };
 
 // Runs f and answers the code it ended the program with; -1 when it returned normally.

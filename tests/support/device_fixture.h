@@ -6,18 +6,24 @@
 #include <string_view>
 
 #include "ansi/ansi_device.h"
+#include "kit/console.h"
 #include "support/console_fixture.h"
-#include "viewer/file_display.h"
 
 namespace support {
 
-struct DevicePc : ConsolePc {
+struct DevicePc : ConsolePc<> {
   std::unique_ptr<ansi::AnsiDevice> device = std::make_unique<ansi::AnsiDevice>();
 
   explicit DevicePc(pc::Adapter adapter = pc::Adapter::Vga) : ConsolePc(adapter) {
     con.breakCheck = false;
     ansi::StartAnsiDevice(con, *device);
-    viewer::ClearForFile(con);
+    ClearForFile();
+  }
+  // What the file display does before each file: white on black, the screen cleared.
+  void ClearForFile() {
+    kit::SetForeground(con, 15);
+    kit::SetBackground(con, 0);
+    kit::ClearScreen(con);
   }
   void Write(std::string_view bytes) { ansi::AnsiWrite(con, *device, bytes); }
 

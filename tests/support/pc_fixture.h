@@ -1,6 +1,7 @@
-// The PCs the unit tests run on, one per layer: a powered-on PC on the script host; the same with
+// The PCs the unit tests run on, one per layer: a powered-on PC on a script host; the same with
 // the console started (kit); and with the ANSI device started as packview's file display leaves
 // it before a file's first character (ansi, viewer). Each header needs only what its layer links.
+// The host is a parameter: the script host, or a test's own kind of it that watches more.
 #pragma once
 
 #include <memory>
@@ -9,12 +10,14 @@
 
 #include "host/script_host.h"
 #include "pc/machine.h"
+#include "pc/power_on.h"
 #include "support/screen.h"
 
 namespace support {
 
+template <typename Host = host::ScriptHost>
 struct Pc {
-  host::ScriptHost host;
+  Host host;
   std::unique_ptr<pc::Machine> m = std::make_unique<pc::Machine>();
 
   explicit Pc(pc::Adapter adapter = pc::Adapter::Vga) { pc::PowerOn(*m, adapter, &host); }

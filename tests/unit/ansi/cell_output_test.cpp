@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ansi/cell_output.h"
+#include "kit/screen_writer.h"
 #include "support/device_fixture.h"
 #include "pc/video_bios.h"
 
@@ -153,10 +154,21 @@ TEST(PutCell, NeverLeavesVideoMemory) {
   pc::Poke16(*pc.m, pc::kBdaColumns, 0xFFFF);
   pc::BiosSetCursor(*pc.m, 255, 255);
   ansi::PutCell(pc.con, 'X');
+  const uint8_t* const begin = pc.m->video.data();
+  const uint8_t* const end = begin + pc.m->video.size();
+  const uint8_t* cell = kit::CellAddress(*pc.m, 255, 255);
+  ASSERT_TRUE(cell >= begin && cell + 2 <= end);
+  EXPECT_EQ(cell[0], 'X');
   pc.con.windowRight = 255;
   pc.con.windowBottom = 255;
   ansi::ScrollWindowUp(pc.con);  // every path computes in-range addresses (ASan watches)
-  SUCCEED();
+  // The last thing the scroll does is blank the window's bottom row, wherever its cells lie.
+  for (unsigned x = 0; x <= 255; ++x) {
+    cell = kit::CellAddress(*pc.m, x, 255);
+    ASSERT_TRUE(cell >= begin && cell + 2 <= end) << x;
+    EXPECT_EQ(cell[0], ' ') << x;
+    EXPECT_EQ(cell[1], pc.con.attribute) << x;
+  }
 }
 
 TEST(DecideSnow, OnlyAPlainColourCardSnows) {
@@ -178,9 +190,9 @@ TEST(Snow, EveryStoreIsSynchronisedOneCellAtATime) {
   ASSERT_TRUE(pc.con.snow);
   ASSERT_FALSE(pc.m->interruptsOff);
 
-  uint32_t before = pc.m->interruptsDisabledCount;
+  uint32_t before = pc.host.interruptsDisabled;
   pc.Write("A");
-  EXPECT_EQ(pc.m->interruptsDisabledCount - before, 1u);
+  EXPECT_EQ(pc.host.interruptsDisabled - before, 1u);
   // The last status read before the store showed the visible frame: neither retrace bit
   // (the emulated 3DAh cycles display, horizontal retrace, ..., then four vertical retrace reads).
   const uint32_t lastPhase = (pc.m->statusReads - 1) & 15;
@@ -189,9 +201,9 @@ TEST(Snow, EveryStoreIsSynchronisedOneCellAtATime) {
 
   // A glyph in the bottom-right cell: its own store, then 24 x 80 copies and 80 blanks.
   pc.Write("\x1B[25;80H");
-  before = pc.m->interruptsDisabledCount;
+  before = pc.host.interruptsDisabled;
   pc.Write("Z");
-  EXPECT_EQ(pc.m->interruptsDisabledCount - before, 1u + 24 * 80 + 80);
+  EXPECT_EQ(pc.host.interruptsDisabled - before, 1u + 24 * 80 + 80);
   EXPECT_FALSE(pc.m->interruptsOff);
   EXPECT_EQ(support::CharAt(*pc.m, 80, 24), 'Z');
 
@@ -200,7 +212,7 @@ TEST(Snow, EveryStoreIsSynchronisedOneCellAtATime) {
   const uint32_t reads = vga.m->statusReads;
   vga.Write("\x1B[25;80HZ\n\n");
   EXPECT_EQ(vga.m->statusReads, reads);
-  EXPECT_EQ(vga.m->interruptsDisabledCount, 0u);
+  EXPECT_EQ(vga.host.interruptsDisabled, 0u);
 }
 
 }  // namespace

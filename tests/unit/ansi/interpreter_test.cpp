@@ -61,7 +61,7 @@ TEST(Interpreter, SequenceCarriesOverWriteCallsAndFiles) {
   EXPECT_EQ(pc.Cell(1, 1)[1], 0x0C);
   // A file that ends inside a sequence: the next output continues it, even after a clear.
   pc.Write("\x1B[1;");
-  viewer::ClearForFile(pc.con);
+  pc.ClearForFile();
   pc.Write("44mY");
   EXPECT_EQ(pc.Cell(1, 1)[0], 'Y');
   EXPECT_EQ(pc.Cell(1, 1)[1], 0x1F);

@@ -18,7 +18,7 @@ namespace apply_test {
 
 using support::EndCode;
 
-struct Pc : support::ConsolePc {
+struct Pc : support::ConsolePc<> {
   Pc() { con.breakCheck = false; }
   uint8_t Char(int column, int row) const { return support::CharAt(*m, column, row); }
   // Times the speaker was switched on: one per bell.

@@ -12,6 +12,7 @@
 #include "apply_fixture.h"
 #include "art/images.h"
 #include "kit/screen_image.h"
+#include "pc/power_on.h"
 #include "pc/program_end.h"
 #include "pc/scan_codes.h"
 #include "support/pc_fixture.h"
@@ -25,7 +26,7 @@ using Frame = std::array<uint8_t, pc::kScreenBytes>;
 const std::string kRule(79, '\xC4');
 const std::string kDots(79, '\xF9');
 
-struct FormRun : support::Pc {
+struct FormRun : support::Pc<> {
   ScratchFolder dir;
   int code = -1;
 

@@ -32,6 +32,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
+#include "pc/power_on.h"
 #include "pc/program_end.h"
 #include "pc/regs.h"
 
@@ -311,26 +312,6 @@ TEST_F(TerminalHostTest, InputNotReadIsThrownAwayOnLeaving) {
   int waiting = -1;
   ASSERT_EQ(ioctl(slave_, FIONREAD, &waiting), 0);
   EXPECT_EQ(waiting, 0);
-}
-
-// SIGTERM ends the program even while it waits for a program it runs.
-TEST_F(TerminalHostTest, TerminatingSignalEndsAWaitForAChild) {
-  Open();
-  const pthread_t waiter = pthread_self();
-  std::thread sender([waiter] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    pthread_kill(waiter, SIGTERM);
-  });
-  const auto start = std::chrono::steady_clock::now();
-  int code = 0;
-  try {
-    pc::DosExec(*m_, "/bin/sleep", "3");
-  } catch (const pc::ProgramEnd& end) {
-    code = end.code;
-  }
-  sender.join();
-  EXPECT_EQ(code, 128 + SIGTERM);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
 }
 
 // SIGTERM ends the program even while a write blocks on a terminal that reads nothing.

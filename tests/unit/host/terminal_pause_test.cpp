@@ -13,6 +13,7 @@
 #include "pc/timer.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/power_on.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ const std::string kPrompt = "Hit ANY key to continue..";
 
 using support::FrameRow;
 
-struct InfoRun : support::Pc {
+struct InfoRun : support::Pc<> {
   int code = -1;
 
   InfoRun() { host.recordFrames = true; }

@@ -10,7 +10,7 @@
 namespace {
 
 using support::EndCode;
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 
 void Fill(Pc& p, uint8_t ch, uint8_t attribute) {
   uint8_t* cells = pc::SegmentBytes(*p.m, pc::VisibleSegment(*p.m));
@@ -48,7 +48,7 @@ TEST_P(ConsoleStart, ModeSnowBreakCheckAndWindow) {
   const uint16_t segment = GetParam().mode == 7 ? pc::kMonoSegment : pc::kColourSegment;
   EXPECT_EQ(pc::SegmentBytes(*p.m, segment)[0], 'Q');
   // Snow-safe stores on a CGA, and interrupts are always enabled again.
-  EXPECT_EQ(p.m->interruptsDisabledCount > 0, GetParam().snow);
+  EXPECT_EQ(p.host.interruptsDisabled > 0, GetParam().snow);
   EXPECT_FALSE(p.m->interruptsOff);
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 using support::ScratchDir;
 
 struct Found {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 
 struct DetectCase {
   pc::Adapter adapter;
@@ -88,7 +88,7 @@ TEST(PutText, PaintsAFieldFromTheThreeOperations) {
   for (int c = 20; c < 28; ++c) EXPECT_EQ(p.Attr(c, 12), 0x1F) << c;
   kit::PutText(*p.m, video, 1, 1, 0x70, "");
   EXPECT_EQ(p.Attr(1, 1), 0x07);  // an empty text writes nothing
-  EXPECT_EQ(p.m->interruptsDisabledCount, 0u);
+  EXPECT_EQ(p.host.interruptsDisabled, 0u);
 }
 
 TEST(PutText, WritesTheMonochromeBufferInMode7) {
@@ -109,7 +109,7 @@ TEST(PutText, UnderSnowEveryCellIsOneSynchronisedStore) {
   kit::PutText(*p.m, video, 3, 4, 0x4E, "snow");
   EXPECT_EQ(p.Row(4), "  snow");
   EXPECT_EQ(p.Attr(6, 4), 0x4E);
-  EXPECT_EQ(p.m->interruptsDisabledCount, 4u);
+  EXPECT_EQ(p.host.interruptsDisabled, 4u);
   EXPECT_FALSE(p.m->interruptsOff);
   EXPECT_GE(p.m->statusReads - readsBefore, 4u);  // each store waited on the status port
 }

@@ -1,13 +1,10 @@
-// Environment, running a program without a shell, directory search and program end.
+// Environment, directory search and program end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <vector>
 
 #include "kit/directory_search.h"
 #include "kit/environment.h"
-#include "kit/io_result.h"
 #include "kit/program_end.h"
 #include "support/console_fixture.h"
 #include "support/scratch_dir.h"
@@ -15,7 +12,7 @@
 namespace {
 
 using support::EndCode;
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 using support::ScratchDir;
 
 TEST(GetEnvVar, LooksUpTheUpperCasedName) {
@@ -29,70 +26,6 @@ TEST(GetEnvVar, LooksUpTheUpperCasedName) {
   EXPECT_EQ(kit::GetEnvVar("KIT_TEST_LONG").Length(), 255u);
   unsetenv("KIT_TEST_COMSPEC");
   unsetenv("KIT_TEST_LONG");
-}
-
-// A program that writes each argument it got on a line of args.txt beside itself.
-std::string WriteArgsHelper(const ScratchDir& dir) {
-  const std::string path = dir.Write("args.sh",
-                                     "#!/bin/sh\n"
-                                     "out=\"${0%/*}/args.txt\"\n"
-                                     ": > \"$out\"\n"
-                                     "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n");
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-  return path;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
-
-TEST(RunProgram, TheTailReachesTheProgramAsLiteralArgumentsWithoutAShell) {
-  ScratchDir dir;
-  const std::string helper = WriteArgsHelper(dir);
-  Pc p;
-  const std::string pwned = dir / "PWNED";
-  kit::RunProgram(p.con, helper, " /C DIR a;b | c $(touch " + pwned + ") > out.txt `id` &");
-  // RunProgram waited for the end: the list is complete now.
-  EXPECT_EQ(Lines(dir.Read("args.txt")),
-            (std::vector<std::string>{"/C", "DIR", "a;b", "|", "c", "$(touch", pwned + ")", ">",
-                                      "out.txt", "`id`", "&"}));
-  EXPECT_FALSE(std::filesystem::exists(pwned));
-  EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
-  EXPECT_FALSE(std::filesystem::exists("out.txt"));
-}
-
-TEST(RunProgram, TheTailIsCutAt126Characters) {
-  ScratchDir dir;
-  const std::string helper = WriteArgsHelper(dir);
-  Pc p;
-  kit::RunProgram(p.con, helper, std::string(120, 'a') + " bcdefghij");
-  EXPECT_EQ(Lines(dir.Read("args.txt")), (std::vector<std::string>{std::string(120, 'a'), "bcdef"}));
-}
-
-TEST(RunProgram, TheProgramNameMatchesWithoutRegardToCase) {
-  ScratchDir dir;
-  WriteArgsHelper(dir);
-  Pc p;
-  kit::RunProgram(p.con, dir / "ARGS.SH", "x");
-  EXPECT_EQ(Lines(dir.Read("args.txt")), (std::vector<std::string>{"x"}));
-}
-
-TEST(RunProgram, AProgramThatCannotRunChangesNothing) {
-  ScratchDir dir;
-  dir.Write("plain.txt", "not a program");
-  Pc p;
-  for (const std::string& program : {dir / "missing", dir / "plain.txt", std::string()}) {
-    EXPECT_EQ(EndCode([&] { kit::RunProgram(p.con, program, "/C DIR"); }), -1);
-  }
-  EXPECT_EQ(kit::IoResult(p.con), 0);
-  EXPECT_EQ(p.Row(1), "");
 }
 
 TEST(FindFirstEntry, FindsByDosRules) {

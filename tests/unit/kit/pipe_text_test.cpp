@@ -8,7 +8,7 @@
 namespace {
 
 using support::EndCode;
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 
 TEST(PipeText, ColourValues) {
   const std::pair<const char*, uint8_t> cases[] = {

@@ -1,6 +1,6 @@
 // The record file reaches the disk before it counts as written: the new file is synced before
-// the rename that commits it, and the directory after, so a crash never leaves the old name
-// pointing at nothing. fsync and rename are wrapped for this program to watch the order.
+// the rename or link that commits it, and the directory after, so a crash never leaves the old
+// name pointing at nothing. fsync, rename and linkat are wrapped for this program to watch the order.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -42,18 +42,27 @@ extern "C" int fsync(int fd) {
   return real(fd);
 }
 
+// A new file gets its name by a rename, or by a link where it had none while written.
 extern "C" int rename(const char* from, const char* to) {
-  if (watching) calls.push_back(std::string("rename ") + to);
   static const auto real = Next<int (*)(const char*, const char*)>("rename");
-  return real(from, to);
+  const int result = real(from, to);
+  if (watching && result == 0) calls.push_back(std::string("name ") + to);
+  return result;
+}
+
+extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  static const auto real = Next<int (*)(int, const char*, int, const char*, int)>("linkat");
+  const int result = real(fromDir, from, toDir, to, flags);
+  if (watching && result == 0) calls.push_back(std::string("name ") + to);
+  return result;
 }
 
 namespace {
 
-TEST(RecordFileSync, TheFileIsSyncedBeforeTheRenameAndTheDirectoryAfter) {
+TEST(RecordFileSync, TheFileIsSyncedBeforeItIsNamedAndTheDirectoryAfter) {
   support::ScratchDir dir;
   const std::string canonical = std::filesystem::canonical(dir.path).string();
-  support::ConsolePc p;
+  support::ConsolePc<> p;
   kit::RecordFile file{};
   kit::CreateRecordFile(p.con, file, dir / "BOARD.APP", 4, kit::IoCheck::Auto);
   const std::vector<uint8_t> record{1, 2, 3, 4};
@@ -64,8 +73,8 @@ TEST(RecordFileSync, TheFileIsSyncedBeforeTheRenameAndTheDirectoryAfter) {
   watching = false;
 
   ASSERT_EQ(calls.size(), 3u) << testing::PrintToString(calls);
-  EXPECT_EQ(calls[0].rfind("fsync " + canonical + "/.BOARD.APP.", 0), 0u) << calls[0];
-  EXPECT_EQ(calls[1], "rename " + (dir / "BOARD.APP"));
+  EXPECT_EQ(calls[0].rfind("fsync " + canonical + "/", 0), 0u) << calls[0];
+  EXPECT_EQ(calls[1], "name " + (dir / "BOARD.APP"));
   EXPECT_EQ(calls[2], "fsync " + canonical);
 }
 

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -20,7 +22,7 @@ namespace {
 
 using kit::IoCheck;
 using support::EndCode;
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 using support::ScratchDir;
 
 std::vector<uint8_t> Record(uint8_t seed) {
@@ -197,11 +199,38 @@ TEST(RecordFile, DroppedBeforeTheCloseItIsAbandonedAndTheOldFileStays) {
     kit::RecordFile moved = std::move(file);
     EXPECT_FALSE(file.open());
     EXPECT_TRUE(moved.open());
-    EXPECT_EQ(Entries(dir), 2u);  // the old file and the new one being written
+    EXPECT_EQ(Entries(dir), 1u);  // the new file has no name until it is closed
   }
   EXPECT_TRUE(p.m->files.open.empty());
   EXPECT_EQ(dir.Read("KEEP.APP"), "old contents");
   EXPECT_EQ(Entries(dir), 1u);
+}
+
+// A run ended by a signal between the create and the close, SIGKILL included, leaves the old
+// file as it was and nothing beside it.
+TEST(RecordFile, ASignalBeforeTheCloseLeavesNothingBehind) {
+  for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    ScratchDir dir;
+    dir.Write("KEEP.APP", "old contents");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::signal(signal, SIG_DFL);
+      Pc p;
+      for (const char* name : {"KEEP.APP", "NEW.APP"}) {  // one replaced, one new
+        auto* file = new kit::RecordFile{};  // never destroyed: the signal ends the process first
+        kit::CreateRecordFile(p.con, *file, dir / name, 580, IoCheck::Auto);
+        kit::WriteRecord(p.con, *file, Record(9), IoCheck::Auto);
+      }
+      raise(signal);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(dir.Read("KEEP.APP"), "old contents");
+    EXPECT_EQ(Entries(dir), 1u);
+  }
 }
 
 TEST(RecordFile, ARecordOfAnotherSizeIsRefused) {

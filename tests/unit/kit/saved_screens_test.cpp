@@ -60,15 +60,15 @@ TEST(SavedScreens, UnderSnowEachCellIsOneSynchronisedLoadOrStore) {
   Screens s(pc::Adapter::Cga);
   ASSERT_TRUE(s.video.snowWait);
   s.Paint(1);
-  const uint32_t before = s.p.m->interruptsDisabledCount;
+  const uint32_t before = s.p.host.interruptsDisabled;
   kit::SaveToSlot(s.p.con, s.video, s.slots, 1);
-  EXPECT_EQ(s.p.m->interruptsDisabledCount - before, 2000u);
+  EXPECT_EQ(s.p.host.interruptsDisabled - before, 2000u);
   EXPECT_FALSE(s.p.m->interruptsOff);
   kit::RestoreFromSlot(s.p.con, s.video, s.slots, 1);
-  EXPECT_EQ(s.p.m->interruptsDisabledCount - before, 4000u);
+  EXPECT_EQ(s.p.host.interruptsDisabled - before, 4000u);
   EXPECT_FALSE(s.p.m->interruptsOff);
   kit::CopySlotRect(s.p.con, s.video, s.slots, 1, 1, 1, 10, 2, 1, 1);
-  EXPECT_EQ(s.p.m->interruptsDisabledCount - before, 4020u);
+  EXPECT_EQ(s.p.host.interruptsDisabled - before, 4020u);
   EXPECT_FALSE(s.p.m->interruptsOff);
 }
 
@@ -76,7 +76,7 @@ TEST(SavedScreens, WithoutSnowNothingDisablesInterrupts) {
   Screens s(pc::Adapter::Ega);
   kit::SaveToSlot(s.p.con, s.video, s.slots, 1);
   kit::RestoreFromSlot(s.p.con, s.video, s.slots, 1);
-  EXPECT_EQ(s.p.m->interruptsDisabledCount, 0u);
+  EXPECT_EQ(s.p.host.interruptsDisabled, 0u);
 }
 
 TEST(SavedScreens, SavingAgainReusesTheSlotsMemory) {
@@ -87,7 +87,7 @@ TEST(SavedScreens, SavingAgainReusesTheSlotsMemory) {
   const uint8_t* cells = first->cells.get();
   s.Paint(2);
   const std::string second = s.Cells();
-  s.slots.allocationFails = [](size_t) { return true; };  // no memory left from here on
+  s.p.host.refuseMemory = [](size_t) { return true; };  // no memory left from here on
   kit::SaveToSlot(s.p.con, s.video, s.slots, 1);
   ASSERT_EQ(kit::SlotScreen(s.slots, 1), first);
   EXPECT_EQ(first->cells.get(), cells);
@@ -105,7 +105,7 @@ TEST(SavedScreens, ASlotOfAnotherRowCountIsReplaced) {
   EXPECT_EQ(kit::SlotScreen(s.slots, 2)->rowCount, 24);
   // ...and when the new memory cannot be had, the old screen is gone all the same.
   s.slots.slotRows = 25;
-  s.slots.allocationFails = [](size_t) { return true; };
+  s.p.host.refuseMemory = [](size_t) { return true; };
   kit::SaveToSlot(s.p.con, s.video, s.slots, 2);
   EXPECT_EQ(kit::SlotScreen(s.slots, 2), nullptr);
 }
@@ -125,7 +125,7 @@ TEST(SavedScreens, SlotNumbersOutsideOneToTenSaveNothing) {
 TEST(SavedScreens, NoMemoryLeavesTheSlotEmptyAndLaterUsesDoNothing) {
   for (const size_t refusedBytes : {sizeof(kit::SavedScreen), size_t{25 * 160}}) {
     Screens s;
-    s.slots.allocationFails = [refusedBytes](size_t bytes) { return bytes == refusedBytes; };
+    s.p.host.refuseMemory = [refusedBytes](size_t bytes) { return bytes == refusedBytes; };
     s.Paint(3);
     kit::SaveToSlot(s.p.con, s.video, s.slots, 1);
     EXPECT_EQ(kit::SlotScreen(s.slots, 1), nullptr) << refusedBytes;

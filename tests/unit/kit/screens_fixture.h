@@ -15,7 +15,7 @@ namespace kit_test {
 enum class Program { Viewer, Application };
 
 struct Screens {
-  support::ConsolePc p;
+  support::ConsolePc<> p;
   kit::VideoState video{};
   kit::ScreenSlots slots{};
 

@@ -77,13 +77,13 @@ TEST(SlideInScreen, FromEitherSideEndsOnThePictureWithoutPausing) {
   for (const uint8_t way : {2, 3}) {
     Slide s(pc::Adapter::Cga);
     const uint64_t start = s.Now();
-    const uint32_t disabledBefore = s.p.m->interruptsDisabledCount;
+    const uint32_t disabledBefore = s.p.host.interruptsDisabled;
     kit::SlideInScreen(s.p.con, s.video, s.slots, 1, way);
     EXPECT_EQ(s.Now(), start) << int{way};
     EXPECT_EQ(s.Cells(), s.picture) << int{way};
     EXPECT_EQ(s.p.Cursor(), std::make_pair(40, 13));
     // Steps 1..80 copy k columns of all 25 rows each, one synchronised store per cell.
-    EXPECT_EQ(s.p.m->interruptsDisabledCount - disabledBefore, 25u * (80u * 81u / 2u));
+    EXPECT_EQ(s.p.host.interruptsDisabled - disabledBefore, 25u * (80u * 81u / 2u));
     EXPECT_FALSE(s.p.m->interruptsOff);
   }
 }

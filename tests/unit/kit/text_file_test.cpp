@@ -22,7 +22,7 @@ namespace {
 
 using kit::IoCheck;
 using support::EndCode;
-using Pc = support::ConsolePc;
+using Pc = support::ConsolePc<>;
 using support::ScratchDir;
 
 // Reads an open file to its end the way the viewer shows one: pieces until the line ends, then

@@ -8,7 +8,7 @@
 
 namespace {
 
-using support::Pc;
+using Pc = support::Pc<>;
 
 TEST(StatusPort, RetraceBitsCycleAndOtherPortsFloat) {
   Pc p;
@@ -44,7 +44,7 @@ TEST(StatusPort, SnowSafeStoreStoresAndEnablesInterruptsAgain) {
   pc::SnowSafeStore(*p.m, cell, 'S', 0x1F);
   EXPECT_EQ(cell[0], 'S');
   EXPECT_EQ(cell[1], 0x1F);
-  EXPECT_EQ(p.m->interruptsDisabledCount, 1u);
+  EXPECT_EQ(p.host.interruptsDisabled, 1u);
   EXPECT_FALSE(p.m->interruptsOff);
 }
 
@@ -62,7 +62,6 @@ TEST(Speaker, ToneOnAndOffReachTheHostOnce) {
   EXPECT_EQ(p.host.tones[0].hz, 440);
   EXPECT_EQ(p.host.tones[1].at, 255u);
   EXPECT_EQ(p.host.tones[1].hz, 0);
-  EXPECT_EQ(p.m->tonesStarted, 1u);
 }
 
 TEST(Clock, WaitMsAdvancesTheVirtualClockExactly) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using support::Pc;
+using Pc = support::Pc<>;
 
 struct Pipe {
   int fds[2] = {-1, -1};

@@ -6,7 +6,7 @@
 
 namespace {
 
-using support::Pc;
+using Pc = support::Pc<>;
 
 TEST(KeyBuffer, FifteenKeysFitTheSixteenthIsRefusedAndOrderSurvivesTheWrap) {
   Pc p;

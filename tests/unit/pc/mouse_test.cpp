@@ -6,7 +6,7 @@
 
 namespace {
 
-using support::Pc;
+using Pc = support::Pc<>;
 
 pc::Regs Call(pc::Machine& m, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
   pc::Regs r{};

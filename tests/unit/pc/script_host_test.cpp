@@ -9,7 +9,7 @@
 
 namespace {
 
-using support::Pc;
+using Pc = support::Pc<>;
 
 size_t Queued(const pc::Machine& m) {
   const int head = pc::Peek16(m, pc::kBdaKeyHead), tail = pc::Peek16(m, pc::kBdaKeyTail);

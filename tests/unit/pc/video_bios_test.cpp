@@ -7,7 +7,7 @@
 
 namespace {
 
-using support::Pc;
+using Pc = support::Pc<>;
 
 struct AdapterCase {
   pc::Adapter adapter;

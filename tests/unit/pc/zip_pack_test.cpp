@@ -20,7 +20,7 @@ namespace {
 using support::Deflated;
 using support::Folder;
 using support::MakeZip;
-using support::Pc;
+using Pc = support::Pc<>;
 using support::Stored;
 using support::ZipSpec;
 

@@ -19,6 +19,7 @@
 
 #include "packshot_run.h"
 #include "support/device_fixture.h"
+#include "viewer/file_display.h"
 #include "kit/text_file.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/script_host.h"
 #include "kit/console.h"
+#include "support/console_fixture.h"
 #include "support/scratch_dir.h"
 #include "viewer/file_list.h"
 
@@ -21,16 +21,9 @@ namespace fs = std::filesystem;
 
 using support::InScratchFolder;
 
-struct Lister {
-  host::ScriptHost host;
-  std::unique_ptr<pc::Machine> m = std::make_unique<pc::Machine>();
-  kit::Console con{};
+struct Lister : support::ConsolePc<> {
   std::unique_ptr<viewer::FileList> list = std::make_unique<viewer::FileList>();
   kit::CountedString<255> folder;
-  Lister() {
-    pc::PowerOn(*m, pc::Adapter::Vga, &host);
-    kit::InitConsole(con, *m);
-  }
   std::vector<std::string> List(const std::string& mask) {
     const int n = viewer::ListMask(con, mask, *list, folder);
     EXPECT_EQ(n, list->count);

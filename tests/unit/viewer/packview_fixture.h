@@ -31,13 +31,10 @@ inline constexpr uint16_t kEnterKey = 0x1C0D, kEscapeKey = 0x011B;
 
 using support::InScratchFolder;
 
-struct Viewer {
-  host::ScriptHost host;
-  std::unique_ptr<pc::Machine> m = std::make_unique<pc::Machine>();
+struct Viewer : support::Pc<> {
   std::unique_ptr<viewer::Packview> v = std::make_unique<viewer::Packview>();
 
   explicit Viewer(bool mouse = false, bool startUp = true) {
-    pc::PowerOn(*m, pc::Adapter::Vga, &host);
     if (mouse) pc::InstallMouseDriver(*m);
     if (!startUp) return;
     viewer::StartUp(*v, *m);
@@ -54,9 +51,7 @@ struct Viewer {
     }
     s().list.count = static_cast<int16_t>(n);
   }
-  std::string Row(int row) const { return support::ScreenRowTrimmed(*m, row); }
   std::string RowText(int row) const { return support::ScreenRow(*m, row); }
-  uint8_t Attr(int column, int row) const { return support::AttributeAt(*m, column, row); }
   uint8_t Char(int column, int row) const { return support::CharAt(*m, column, row); }
 };
 

@@ -10,6 +10,7 @@
 
 #include "kit/saved_screens.h"
 #include "pc/keyboard.h"
+#include "pc/power_on.h"
 #include "support/screen.h"
 #include "viewer/browser.h"
 #include "viewer/packview.h"

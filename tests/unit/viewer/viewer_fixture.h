@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "host/script_host.h"
-#include "support/screen.h"
 #include "kit/console.h"
 #include "kit/video_detect.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
+#include "support/console_fixture.h"
 #include "support/screen.h"
-#include "pc/keyboard.h"
 #include "viewer/input_field.h"
 #include "viewer/key_reader.h"
 
@@ -53,18 +53,14 @@ class WatchedHost : public host::ScriptHost {
 
 enum class Mouse { Absent, Present };
 
-struct Pc {
-  WatchedHost host;
-  std::unique_ptr<pc::Machine> m = std::make_unique<pc::Machine>();
-  kit::Console con{};
+struct Pc : support::ConsolePc<WatchedHost> {
   viewer::KeyReader reader{};
   kit::VideoState video{};
   viewer::InputFieldState field{};
 
-  explicit Pc(Mouse mouse = Mouse::Present, pc::Adapter adapter = pc::Adapter::Vga) {
-    pc::PowerOn(*m, adapter, &host);
+  explicit Pc(Mouse mouse = Mouse::Present, pc::Adapter adapter = pc::Adapter::Vga) : ConsolePc(adapter) {
+    // The console's start-up reads nothing of the mouse: installing it after is as before.
     if (mouse == Mouse::Present) pc::InstallMouseDriver(*m);
-    kit::InitConsole(con, *m);
     con.breakCheck = false;
     viewer::InitKeyReader(con, reader);
     kit::DetectVideo(*m, video);
@@ -72,11 +68,6 @@ struct Pc {
   }
   viewer::KeyCode Read() { return viewer::ReadKeyCode(con, reader); }
   uint8_t Flags() const { return m->low[pc::kBdaKeyFlags]; }
-  std::pair<int, int> Cursor() const {
-    int column = 0, row = 0;
-    support::CursorAt(*m, column, row);
-    return {column, row};
-  }
 };
 
 }  // namespace viewer_test

@@ -1,4 +1,4 @@
-#include "machine.h"
+#include "power_on.h"
 
 #include "video_bios.h"
 
