@@ -69,11 +69,19 @@ wall_ms() {
   echo $((total / 1000000))
 }
 
+# Where packshot's time goes: starting the process (--version), reading and interpreting the
+# piece (printed as text to nowhere), and the rest is drawing and deflating the picture.
+started_one() { "$bin/packshot" --version > /dev/null; }
+text_one() { "$bin/packshot" "$1" > /dev/null; }
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 pc=$(cpu_ms packshot_one); ac=$(cpu_ms ansilove_one)
+sc=$(cpu_ms started_one); tc=$(cpu_ms text_one)
 pw=$(wall_ms packshot_one); aw=$(wall_ms ansilove_one)
 pb=$(cat "$work"/packshot/*.png | wc -c); ab=$(cat "$work"/ansilove/*.png | wc -c)
 printf '40 pieces, one file each: packshot --png %d ms of processor time, ansilove %d ms: %s of its time\n' \
   "$pc" "$ac" "$(ratio "$pc" "$ac")"
+printf '  of which: %d ms starting the process, %d ms more to interpret the pieces (as text), %d ms more to draw and deflate\n' \
+  "$sc" "$((tc > sc ? tc - sc : 0))" "$((pc > tc ? pc - tc : 0))"
 printf '  by the clock (best of five a file): packshot %d ms, ansilove %d ms: %s\n' "$pw" "$aw" "$(ratio "$pw" "$aw")"
 printf '  pictures: packshot %d bytes, ansilove %d bytes: %s of its bytes\n' "$pb" "$ab" "$(ratio "$pb" "$ab")"

@@ -20,7 +20,12 @@ constexpr size_t kWholePngLimit = size_t{96} << 20;
 // 7, 8, 9 and 12 made 210,023 / 203,358 / 198,840 / 186,790 / 169,589 bytes in 23.2 / 32.9 /
 // 74.6 / 112.9 / 2,577 ms. 7 is the smallest still faster than zlib's 6. Filters other than
 // "none" (Sub, Up, or for each line the one of the three with the smallest sum of absolute
-// differences) made every level larger.
+// differences) made every level larger. On 40 generated pieces (one file each, 24 MB of pixels)
+// level 7 makes 731,889 bytes in 136 ms of deflating; 9 makes 672,516 in 493 ms, 12 612,868 in
+// 10 s. zlib at level 9 tuned (deflateTune: good 4, lazy 258, nice 258, chain 48) makes 709,310
+// in 143 ms and with a 1024-long chain 633,550 in 444 ms: every step smaller costs time. The
+// palette's order changes nothing without a filter (a relabelling of the nibbles), and every
+// piece uses all 16 colours, so 2 bits a pixel never applies.
 constexpr int kWholePngLevel = 7;
 
 struct PngPicture {
