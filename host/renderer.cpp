@@ -167,7 +167,6 @@ ColourDepth ColourDepthFor(const char* term, const char* colorterm, const char* 
 
 bool DumbTerminal(const char* term) { return term == nullptr || *term == '\0' || std::string_view(term) == "dumb"; }
 
-uint8_t Nearest256(int index) { return kNearest256[index & 15]; }
 int AnsiForeground(int index) {
   return (index & 8 ? 90 : 30) + pc::kAnsiColourOrder[index & 7];
 }

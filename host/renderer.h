@@ -21,8 +21,6 @@ ColourDepth ColourDepthFor(const char* term, const char* colorterm, const char* 
 // A terminal that cannot place the cursor, nor take any other sequence: TERM dumb, empty or unset.
 bool DumbTerminal(const char* term);
 
-// The nearest entry of the xterm 256-colour cube and grey ramp (16-255) to a VGA colour.
-uint8_t Nearest256(int index);
 // The nearest of the 16 ANSI colours: its SGR foreground number (30-37, 90-97).
 int AnsiForeground(int index);
 

@@ -38,10 +38,6 @@ void KeyboardBreak(Machine& m) {
 
 void KeyBufferClear(Machine& m) { Poke16(m, kBdaKeyTail, Peek16(m, kBdaKeyHead)); }
 
-uint16_t KeyBufferPeek(const Machine& m) {
-  return Peek16(m, static_cast<uint16_t>(0x400 + Peek16(m, kBdaKeyHead)));
-}
-
 uint16_t KeyBufferTake(Machine& m) {
   const uint16_t head = Peek16(m, kBdaKeyHead);
   const uint16_t word = Peek16(m, static_cast<uint16_t>(0x400 + head));

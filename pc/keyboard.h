@@ -18,8 +18,6 @@ inline bool KeyBufferEmpty(const Machine& m) {
   return Peek16(m, kBdaKeyHead) == Peek16(m, kBdaKeyTail);
 }
 void KeyBufferClear(Machine& m);
-// The word at the head, without taking it. The buffer must not be empty.
-uint16_t KeyBufferPeek(const Machine& m);
 uint16_t KeyBufferTake(Machine& m);
 
 // INT 16h AH=01h: lets the host bring in input, then tells whether a key waits.

@@ -101,7 +101,9 @@ TEST(Renderer, NearestColoursAt256And16) {
   const struct {
     int colour, xterm;
   } nearest[] = {{0, 16}, {1, 19}, {6, 130}, {7, 248}, {8, 240}, {9, 63}, {14, 227}, {15, 231}};
-  for (const auto& n : nearest) EXPECT_EQ(host::Nearest256(n.colour), n.xterm) << n.colour;
+  for (const auto& n : nearest)
+    EXPECT_EQ(Sgr(static_cast<uint8_t>(n.colour), ColourDepth::k256), "\x1b[0;38;5;" + std::to_string(n.xterm) + ";48;5;16m")
+        << n.colour;
   EXPECT_EQ(Sgr(0x61, ColourDepth::k256), "\x1b[0;38;5;19;48;5;130m");
 
   EXPECT_EQ(Sgr(0x1E, ColourDepth::k16), "\x1b[0;93;44m");   // yellow on blue

@@ -22,7 +22,7 @@ TEST(KeyBuffer, FifteenKeysFitTheSixteenthIsRefusedAndOrderSurvivesTheWrap) {
     const uint16_t head = pc::Peek16(m, pc::kBdaKeyHead);
     EXPECT_GE(head, pc::kBdaKeyBuffer - 0x400);
     EXPECT_LT(head, pc::kBdaKeyBufferEnd - 0x400);
-    EXPECT_EQ(pc::KeyBufferPeek(m), 0x1E00 + 'a' + i);
+    EXPECT_EQ(pc::Peek16(m, static_cast<uint16_t>(0x400 + head)), 0x1E00 + 'a' + i);  // the word at the head
     EXPECT_EQ(pc::KeyBufferTake(m), 0x1E00 + 'a' + i);
   }
   EXPECT_TRUE(pc::KeyBufferEmpty(m));

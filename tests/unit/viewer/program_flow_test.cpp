@@ -283,7 +283,9 @@ class RemovingHost : public host::ScriptHost {
   std::string victim;
   void Service(pc::Machine& m, int waitMs) override {
     ScriptHost::Service(m, waitMs);
-    if (!victim.empty() && !pc::KeyBufferEmpty(m) && pc::KeyBufferPeek(m) == key::FunctionKey(6)) {
+    // The word at the ring's head, read as the BIOS keeps it.
+    const uint16_t head = pc::Peek16(m, static_cast<uint16_t>(0x400 + pc::Peek16(m, pc::kBdaKeyHead)));
+    if (!victim.empty() && !pc::KeyBufferEmpty(m) && head == key::FunctionKey(6)) {
       std::filesystem::remove(victim);
       victim.clear();
     }
