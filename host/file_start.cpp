@@ -1,6 +1,7 @@
 #include "host/file_start.h"
 
-#include <fcntl.h>
+#include "host/file_look.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,16 +10,6 @@
 
 namespace host {
 namespace {
-
-bool Fail(std::string& error, int err) {
-  switch (err) {
-    case ENOENT: error = "no such file"; break;
-    case EACCES: error = "cannot be read (access denied)"; break;
-    case EISDIR: error = "is a directory"; break;
-    default: error = std::strerror(err);
-  }
-  return false;
-}
 
 // Reads until `want` bytes are in `into` or the file ends; pread for a file that seeks, so its
 // offset stays put.
@@ -32,7 +23,7 @@ bool ReadUpTo(int fd, bool seekable, size_t want, std::string& into, std::string
     if (r < 0) {
       into.resize(at);
       if (errno == EINTR) continue;
-      return Fail(error, errno);
+      return LookFailed(error, errno);
     }
     into.resize(at + static_cast<size_t>(r));
     if (r == 0) break;
@@ -47,31 +38,23 @@ bool ReadFileStart(const std::string& path, size_t maxBytes, bool mayConsume, st
   start.clear();
   more = false;
   seekable = false;
-  const bool standardInput = path == "-";
-  // A FIFO opened a second time would wait for a new writer: only a regular file is opened
-  // without leave to consume it.
-  struct stat named {};
-  if (!standardInput && !mayConsume && (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))) return true;
-  const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(error, errno);
-  struct stat st {};
+  LookedAtFile f{};
+  switch (OpenToLook(path, mayConsume, f, error)) {
+    case LookOpen::kNotLooked: return true;
+    case LookOpen::kFailed: return false;
+    case LookOpen::kOpened: break;
+  }
+  // Standard input that is a regular file is read where it stands, like any stream.
+  seekable = S_ISREG(f.st.st_mode) && !f.standardInput;
   bool ok = true;
-  if (fstat(fd, &st) != 0) {
-    ok = Fail(error, errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    ok = Fail(error, EISDIR);
-  } else {
-    // Standard input that is a regular file is read where it stands, like any stream.
-    seekable = S_ISREG(st.st_mode) && !standardInput;
-    if (seekable || mayConsume) {
-      ok = ReadUpTo(fd, seekable, maxBytes + 1, start, error);
-      if (ok && start.size() > maxBytes) {
-        more = true;
-        start.resize(maxBytes);
-      }
+  if (seekable || mayConsume) {
+    ok = ReadUpTo(f.fd, seekable, maxBytes + 1, start, error);
+    if (ok && start.size() > maxBytes) {
+      more = true;
+      start.resize(maxBytes);
     }
   }
-  if (!standardInput) close(fd);
+  CloseLooked(f);
   return ok;
 }
 

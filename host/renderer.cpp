@@ -79,18 +79,21 @@ void AppendNumber(int n, std::string& out) {
   while (len > 0) out += digits[--len];
 }
 
+// SGR 38;2 / 48;2 - a colour as its red, green and blue.
+void AppendTrueColour(uint32_t rgb, bool background, std::string& out) {
+  out += background ? "48;2;" : "38;2;";
+  AppendNumber(static_cast<int>(rgb >> 16 & 0xFF), out);
+  out += ';';
+  AppendNumber(static_cast<int>(rgb >> 8 & 0xFF), out);
+  out += ';';
+  AppendNumber(static_cast<int>(rgb & 0xFF), out);
+}
+
 void AppendColour(int index, bool background, ColourDepth depth, std::string& out) {
   switch (depth) {
-    case ColourDepth::k24Bit: {
-      const uint32_t rgb = pc::kVgaPalette[index];
-      out += background ? "48;2;" : "38;2;";
-      AppendNumber(static_cast<int>(rgb >> 16), out);
-      out += ';';
-      AppendNumber(static_cast<int>(rgb >> 8 & 0xFF), out);
-      out += ';';
-      AppendNumber(static_cast<int>(rgb & 0xFF), out);
+    case ColourDepth::k24Bit:
+      AppendTrueColour(pc::kVgaPalette[index], background, out);
       return;
-    }
     case ColourDepth::k256:
       out += background ? "48;5;" : "38;5;";
       AppendNumber(kNearest256[index], out);
@@ -118,12 +121,7 @@ int NearestXterm(uint32_t rgb) {
 void AppendRgb(uint32_t rgb, bool background, ColourDepth depth, std::string& out) {
   switch (depth) {
     case ColourDepth::k24Bit:
-      out += background ? "48;2;" : "38;2;";
-      AppendNumber(static_cast<int>(rgb >> 16 & 0xFF), out);
-      out += ';';
-      AppendNumber(static_cast<int>(rgb >> 8 & 0xFF), out);
-      out += ';';
-      AppendNumber(static_cast<int>(rgb & 0xFF), out);
+      AppendTrueColour(rgb, background, out);
       return;
     case ColourDepth::k256:
       out += background ? "48;5;" : "38;5;";
