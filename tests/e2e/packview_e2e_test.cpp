@@ -147,19 +147,6 @@ TEST(PackviewTerminal, TitleFieldListAndHighlightLookAsLaidOut) {
   ASSERT_TRUE(t.WaitForText("EXIT=0", 10000ms)) << t.Screen();
 }
 
-// Cells as both programs leave them in the pane: blanks on black all read alike.
-std::vector<std::vector<e2e::Cell>> Normalised(const std::string& capture) {
-  auto rows = e2e::ParseScreen(capture);
-  rows.resize(25);
-  for (auto& row : rows) {
-    row.resize(80, e2e::Cell{" ", -1, -1});
-    for (auto& c : row) {
-      c.bg = Bg(c);
-      if (c.glyph == " ") c.fg = -1;
-    }
-  }
-  return rows;
-}
 
 TEST(PackviewTerminal, EnterShowsTheFileExactlyAsPackshotRendersItAndEscapeLeavesNoTrace) {
   Folder dir;
@@ -174,13 +161,13 @@ TEST(PackviewTerminal, EnterShowsTheFileExactlyAsPackshotRendersItAndEscapeLeave
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitForText(kClosing)) << t.Screen();
   std::this_thread::sleep_for(100ms);
-  const auto viewed = Normalised(t.ScreenColours());
+  const auto viewed = e2e::PcScreen(t.ScreenColours());
 
   TmuxSession ref(80, 25, dir.path.string());
   ref.Type("clear; " + kBin + "/packshot --closing --screen --color=always NITECITY.ANS | head -c -1; sleep 60");
   ASSERT_TRUE(ref.WaitForText(kClosing)) << ref.Screen();
   std::this_thread::sleep_for(100ms);
-  const auto shot = Normalised(ref.ScreenColours());
+  const auto shot = e2e::PcScreen(ref.ScreenColours());
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) {
       const auto &a = viewed[r][c], &b = shot[r][c];
@@ -218,7 +205,7 @@ std::vector<std::vector<e2e::Cell>> ShowFirstFile(const std::string& name, const
   t.Keys("Enter");
   EXPECT_TRUE(t.WaitForText(kClosing)) << t.Screen();
   std::this_thread::sleep_for(100ms);
-  auto cells = Normalised(t.ScreenColours());
+  auto cells = e2e::PcScreen(t.ScreenColours());
   t.Keys("x");
   EXPECT_TRUE(t.WaitForText(kSpeedLabel)) << t.Screen();
   t.Keys("Escape");

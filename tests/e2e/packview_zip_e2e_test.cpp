@@ -40,20 +40,7 @@ std::string Names(const fs::path& dir) {
   return names;
 }
 
-int Bg(const e2e::Cell& c) { return c.bg < 0 ? 0 : c.bg; }
-
-std::vector<std::vector<e2e::Cell>> Cells(TmuxSession& t) {
-  auto rows = e2e::ParseScreen(t.ScreenColours());
-  rows.resize(25);
-  for (auto& row : rows) {
-    row.resize(80, e2e::Cell{" ", -1, -1});
-    for (auto& c : row) {
-      c.bg = Bg(c);
-      if (c.glyph == " ") c.fg = -1;
-    }
-  }
-  return rows;
-}
+std::vector<std::vector<e2e::Cell>> Cells(TmuxSession& t) { return e2e::PcScreen(t.ScreenColours()); }
 
 // The list window's part of a row, columns 7 to 75.
 std::string ListRow(TmuxSession& t, int row) {

@@ -101,4 +101,17 @@ std::string Repeat(const std::string& glyph, int n) {
   return s;
 }
 
+std::vector<std::vector<Cell>> PcScreen(const std::string& capture) {
+  auto rows = ParseScreen(capture);
+  rows.resize(25);
+  for (auto& row : rows) {
+    row.resize(80, Cell{" ", -1, -1});
+    for (auto& c : row) {
+      if (c.bg < 0) c.bg = 0;
+      if (c.glyph == " ") c.fg = -1;
+    }
+  }
+  return rows;
+}
+
 }  // namespace e2e
