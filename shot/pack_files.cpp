@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "host/file_start.h"
@@ -13,6 +11,7 @@
 #include "host/standard_output.h"
 #include "pc/cp437.h"
 #include "pc/zip_pack.h"
+#include "shot/shot_output.h"
 
 namespace shot {
 namespace {
@@ -48,12 +47,12 @@ int ListPack(const std::string& path) {
   std::vector<pc::ZipMember> members;
   pc::ZipReport report{};
   if (!pc::ListZip(archive, members, report)) {
-    std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(archive).c_str(), pc::ZipFaultText(report).c_str());
+    Say(host::ShownText(archive) + ": " + pc::ZipFaultText(report));
     return 1;
   }
   std::vector<pc::ZipMember> inside;
   if (!pc::ZipFolderEntries(members, folder, inside)) {
-    std::fprintf(stderr, "packshot: %s: no such folder in the archive\n", host::ShownText(path).c_str());
+    Say(host::ShownText(path) + ": no such folder in the archive");
     return 1;
   }
   std::string text;

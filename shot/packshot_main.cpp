@@ -1,7 +1,6 @@
 // packshot: shows an ANSI file exactly as packview's file display does, without the browser,
 // and prints the result: the rows that scrolled away and the final screen, the raw screen, a
 // picture or the file's SAUCE record; or draws many files into a folder of pictures at once.
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -13,13 +12,8 @@
 #include "host/stop_signals.h"
 #include "pc/program_end.h"
 #include "shot/shot_options.h"
+#include "shot/shot_output.h"
 #include "shot/shot_run.h"
-
-namespace {
-
-void Say(const std::string& text) { std::fprintf(stderr, "packshot: %s\n", text.c_str()); }
-
-}  // namespace
 
 int main(int argc, char** argv) {
   host::IgnoreFileSizeSignal();
@@ -33,17 +27,17 @@ int main(int argc, char** argv) {
   } catch (const host::Stopped& stopped) {
     return 128 + stopped.signal;
   } catch (const host::OutputFailed& failed) {
-    Say(std::string("write error: ") + std::strerror(failed.error));
+    shot::Say(std::string("write error: ") + std::strerror(failed.error));
   } catch (const pc::ProgramEnd& end) {
-    Say("ended with code " + std::to_string(end.code));
+    shot::Say("ended with code " + std::to_string(end.code));
   } catch (const host::NoInput&) {
-    Say("the file waits for a key, and there is no keyboard");
+    shot::Say("the file waits for a key, and there is no keyboard");
   } catch (const std::bad_alloc&) {
-    Say("out of memory");
+    shot::Say("out of memory");
   } catch (const std::exception& e) {
-    Say(host::ShownText(e.what()));
+    shot::Say(host::ShownText(e.what()));
   } catch (...) {
-    Say("ended by an unexpected failure");
+    shot::Say("ended by an unexpected failure");
   }
   return 1;
 }

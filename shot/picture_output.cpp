@@ -1,8 +1,5 @@
 #include "shot/picture_output.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string_view>
@@ -16,7 +13,9 @@
 #include "host/shown_text.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
+#include "host/standard_output.h"
 #include "shot/canvas_picture.h"
+#include "shot/shot_output.h"
 #include "shot/pack_files.h"
 #include "shot/sauce.h"
 #include "shot/shown_file.h"
@@ -85,7 +84,7 @@ int PrintSauce(const std::string& file) {
   std::string tail, error;
   bool seekable = false;
   if (!ReadShownFileTail(file, kSauceTailBytes, true, tail, seekable, error)) {
-    std::fprintf(stderr, "packshot: %s: %s\n", host::ShownText(file).c_str(), error.c_str());
+    Say(host::ShownText(file) + ": " + error);
     return 1;
   }
   // Field bytes are code page 437: shown as their glyphs, so none reaches the terminal raw.
@@ -94,10 +93,7 @@ int PrintSauce(const std::string& file) {
     for (char c : line) pc::AppendGlyph(static_cast<uint8_t>(c), text);
     text += '\n';
   }
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "packshot: write error: %s\n", std::strerror(errno));
-    return 1;
-  }
+  host::WriteStandardOutput(text);  // a failure ends the run with main's "write error" line
   return 0;
 }
 

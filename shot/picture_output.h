@@ -42,7 +42,7 @@ PictureOutcome DrawFilePicture(const PictureRequest& request, const ShowRules& r
 std::string TooTallText(const std::string& file);
 
 // Prints the SAUCE record of `file` ("-" standard input), or "no SAUCE record". Status 0, or 1
-// when the file cannot be read.
+// when the file cannot be read; throws host::OutputFailed when standard output cannot take it.
 int PrintSauce(const std::string& file);
 
 }  // namespace shot

@@ -1,5 +1,6 @@
 #include "shot/shot_output.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/standard_output.h"
@@ -49,5 +50,7 @@ void WriteDump(kit::Console& con, const uint8_t* screen) {
   dump += static_cast<char>(con.attribute);
   host::WriteStandardOutput(dump);
 }
+
+void Say(const std::string& text) { std::fprintf(stderr, "packshot: %s\n", text.c_str()); }
 
 }  // namespace shot

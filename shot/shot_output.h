@@ -26,6 +26,9 @@ void PrintLeavingRow(void* context, const kit::Console& con);
 // The final screen's rows: all 25 when screenOnly, else up to the last one showing anything.
 void PrintFinalScreen(Transcript& t, const uint8_t* screen, bool screenOnly);
 
+// One line on standard error behind the program's name: how packshot tells of a failure.
+void Say(const std::string& text);
+
 // The 4000 screen bytes, the cursor's column and row (1-based) and the current attribute.
 void WriteDump(kit::Console& con, const uint8_t* screen);
 

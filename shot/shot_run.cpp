@@ -1,6 +1,5 @@
 #include "shot/shot_run.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -17,8 +16,6 @@
 
 namespace shot {
 namespace {
-
-void Say(const std::string& text) { std::fprintf(stderr, "packshot: %s\n", text.c_str()); }
 
 int Report(const PictureOutcome& outcome) {
   if (!outcome.notice.empty()) Say(outcome.notice);
