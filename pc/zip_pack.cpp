@@ -1,7 +1,5 @@
 #include "zip_pack.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "archive_library.h"
 #include "cp437.h"
 #include "dos_dir_entry.h"
 #include "dos_error.h"
@@ -22,10 +21,17 @@
 namespace pc {
 namespace {
 
-struct ArchiveCloser {
-  void operator()(archive* a) const { archive_read_free(a); }
+// An archive open for reading, with the library that reads it.
+struct OpenedArchive {
+  const ArchiveLibrary* lib = nullptr;
+  archive* a = nullptr;
+  OpenedArchive() = default;
+  OpenedArchive(const OpenedArchive&) = delete;
+  OpenedArchive& operator=(const OpenedArchive&) = delete;
+  ~OpenedArchive() {
+    if (a) lib->read_free(a);
+  }
 };
-using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
 uint8_t Folded(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 0x20) : c; }
 
@@ -72,38 +78,45 @@ std::string AsUtf8(std::string_view bytes) {
   return out;
 }
 
-ArchivePtr OpenArchive(int fd, ZipReport& report) {
+bool OpenArchive(int fd, OpenedArchive& opened, ZipReport& report) {
+  std::string missing;
+  opened.lib = SystemArchiveLibrary(missing);
+  if (!opened.lib) {
+    report = {ZipFault::kNoReader, missing};
+    return false;
+  }
+  const ArchiveLibrary& lib = *opened.lib;
   if (lseek(fd, 0, SEEK_SET) != 0) {
     report = {ZipFault::kNoArchive, std::strerror(errno)};
-    return nullptr;
+    return false;
   }
-  ArchivePtr a(archive_read_new());
-  if (!a) {
+  opened.a = lib.read_new();
+  if (!opened.a) {
     report = {ZipFault::kNoArchive, "out of memory"};
-    return nullptr;
+    return false;
   }
   // The seekable reader goes by the central directory, as every unzip does: it knows each member's
   // size and flags before its data, and a cut archive fails at once.
-  archive_read_support_format_zip_seekable(a.get());
-  if (archive_read_open_fd(a.get(), fd, 1 << 16) != ARCHIVE_OK) {
-    const char* why = archive_error_string(a.get());
+  lib.read_support_format_zip_seekable(opened.a);
+  if (lib.read_open_fd(opened.a, fd, 1 << 16) != ARCHIVE_OK) {
+    const char* why = lib.error_string(opened.a);
     report = {ZipFault::kDamaged, why ? why : ""};
-    return nullptr;
+    return false;
   }
-  return a;
+  return true;
 }
 
 // Steps to the next member. 1 at a member, 0 at the end, -1 (report filled) when the archive is
 // damaged. A member that libarchive can only skip is skipped.
-int NextMember(archive* a, archive_entry*& entry, ZipReport& report) {
+int NextMember(const OpenedArchive& opened, archive_entry*& entry, ZipReport& report) {
   // A damaged directory could answer "skip this one" for ever; past the member limit it is
   // taken for damaged.
   for (size_t skipped = 0; skipped <= kZipMemberLimit; ++skipped) {
-    const int r = archive_read_next_header(a, &entry);
+    const int r = opened.lib->read_next_header(opened.a, &entry);
     if (r == ARCHIVE_EOF) return 0;
     if (r == ARCHIVE_OK || r == ARCHIVE_WARN) return 1;
     if (r == ARCHIVE_RETRY || r == ARCHIVE_FAILED) continue;
-    const char* why = archive_error_string(a);
+    const char* why = opened.lib->error_string(opened.a);
     report = {ZipFault::kDamaged, why ? why : ""};
     return -1;
   }
@@ -156,9 +169,9 @@ std::string PcBytes(std::string_view name) {
 }
 
 // The entry's name as the PC's bytes.
-std::string RawName(archive_entry* entry) {
-  const char* name = archive_entry_pathname(entry);
-  if (!name) name = archive_entry_pathname_utf8(entry);
+std::string RawName(const ArchiveLibrary& lib, archive_entry* entry) {
+  const char* name = lib.entry_pathname(entry);
+  if (!name) name = lib.entry_pathname_utf8(entry);
   return name ? PcBytes(name) : std::string();
 }
 
@@ -166,20 +179,21 @@ bool ListOpenZip(int fd, std::vector<ZipMember>& members, ZipReport& report) {
   members.clear();
   report = {};
   const Utf8Names names;
-  ArchivePtr a = OpenArchive(fd, report);
-  if (!a) return false;
+  OpenedArchive opened;
+  if (!OpenArchive(fd, opened, report)) return false;
+  const ArchiveLibrary& lib = *opened.lib;
   std::unordered_set<std::string> seen;
   archive_entry* entry = nullptr;
   while (members.size() < kZipMemberLimit) {
-    const int step = NextMember(a.get(), entry, report);
+    const int step = NextMember(opened, entry, report);
     if (step < 0) {
       members.clear();
       return false;
     }
     if (step == 0) break;
-    ZipMember m{CleanName(RawName(entry)), archive_entry_filetype(entry) == AE_IFDIR, 0};
+    ZipMember m{CleanName(RawName(lib, entry)), lib.entry_filetype(entry) == AE_IFDIR, 0};
     if (m.path.empty() || !seen.insert(m.path).second) continue;
-    if (!m.folder && archive_entry_size_is_set(entry)) m.size = static_cast<uint64_t>(archive_entry_size(entry));
+    if (!m.folder && lib.entry_size_is_set(entry)) m.size = static_cast<uint64_t>(lib.entry_size(entry));
     members.push_back(std::move(m));
   }
   return true;
@@ -197,26 +211,28 @@ int OpenArchiveFile(const std::string& path, ZipReport& report) {
 }
 
 // Reads the member's data into bytes within the limits.
-bool ReadMemberData(archive* a, archive_entry* entry, std::vector<uint8_t>& bytes, ZipReport& report) {
-  if (archive_entry_is_encrypted(entry)) {
+bool ReadMemberData(const OpenedArchive& opened, archive_entry* entry, std::vector<uint8_t>& bytes,
+                    ZipReport& report) {
+  const ArchiveLibrary& lib = *opened.lib;
+  if (lib.entry_is_encrypted(entry)) {
     report = {ZipFault::kEncrypted, {}};
     return false;
   }
-  if (archive_entry_size_is_set(entry) && static_cast<uint64_t>(archive_entry_size(entry)) > kZipUnpackLimit) {
+  if (lib.entry_size_is_set(entry) && static_cast<uint64_t>(lib.entry_size(entry)) > kZipUnpackLimit) {
     report = {ZipFault::kTooLarge, {}};
     return false;
   }
-  const int64_t takenBefore = archive_filter_bytes(a, -1);
+  const int64_t takenBefore = lib.filter_bytes(opened.a, -1);
   bytes.clear();
   // Room for what the archive says, at most the first 4 MiB: a lie costs no more than that.
-  if (archive_entry_size_is_set(entry))
-    bytes.reserve(std::min<uint64_t>(static_cast<uint64_t>(archive_entry_size(entry)), kZipRatioFloor));
+  if (lib.entry_size_is_set(entry))
+    bytes.reserve(std::min<uint64_t>(static_cast<uint64_t>(lib.entry_size(entry)), kZipRatioFloor));
   uint8_t chunk[1 << 16];
   for (;;) {
-    const la_ssize_t got = archive_read_data(a, chunk, sizeof chunk);
+    const la_ssize_t got = lib.read_data(opened.a, chunk, sizeof chunk);
     if (got == 0) return true;
     if (got < 0) {
-      const char* why = archive_error_string(a);
+      const char* why = lib.error_string(opened.a);
       const std::string detail = why ? why : "";
       const bool method = got == ARCHIVE_FAILED && detail.find("Unsupported") != std::string::npos;
       report = {method ? ZipFault::kMethod : ZipFault::kDamaged, detail};
@@ -230,7 +246,7 @@ bool ReadMemberData(archive* a, archive_entry* entry, std::vector<uint8_t>& byte
       return false;
     }
     bytes.insert(bytes.end(), chunk, chunk + n);
-    const int64_t taken = archive_filter_bytes(a, -1) - takenBefore;
+    const int64_t taken = lib.filter_bytes(opened.a, -1) - takenBefore;
     if (bytes.size() > kZipRatioFloor && bytes.size() > kZipRatioLimit * static_cast<uint64_t>(taken > 0 ? taken : 1)) {
       report = {ZipFault::kBomb, {}};
       bytes.clear();
@@ -246,6 +262,7 @@ std::string ZipFaultText(const ZipReport& report) {
   switch (report.fault) {
     case ZipFault::kNone: return "no fault";
     case ZipFault::kNoArchive: text = "the archive cannot be opened"; break;
+    case ZipFault::kNoReader: text = "zip packs cannot be read here: libarchive cannot be loaded"; break;
     case ZipFault::kDamaged: text = "damaged or truncated zip archive"; break;
     case ZipFault::kNoMember: return "no such member in the archive";
     case ZipFault::kFolder: return "a folder of the archive, not a file";
@@ -353,15 +370,15 @@ bool UnpackZipMember(int fd, std::string_view inner, std::vector<uint8_t>& bytes
   }
   const std::string& target = members[static_cast<size_t>(found)].path;
   const Utf8Names names;
-  ArchivePtr a = OpenArchive(fd, report);
-  if (!a) return false;
+  OpenedArchive opened;
+  if (!OpenArchive(fd, opened, report)) return false;
   archive_entry* entry = nullptr;
   for (;;) {
-    const int step = NextMember(a.get(), entry, report);
+    const int step = NextMember(opened, entry, report);
     if (step < 0) return false;
     if (step == 0) break;
-    if (archive_entry_filetype(entry) != AE_IFDIR && CleanName(RawName(entry)) == target)
-      return ReadMemberData(a.get(), entry, bytes, report);
+    if (opened.lib->entry_filetype(entry) != AE_IFDIR && CleanName(RawName(*opened.lib, entry)) == target)
+      return ReadMemberData(opened, entry, bytes, report);
   }
   report = {ZipFault::kNoMember, {}};
   return false;

@@ -33,6 +33,7 @@ inline constexpr size_t kZipMemberLimit = 100000;
 enum class ZipFault : uint8_t {
   kNone,
   kNoArchive,   // the archive file cannot be opened
+  kNoReader,    // libarchive cannot be loaded
   kDamaged,     // not a zip, truncated or damaged
   kNoMember,    // nothing by that name inside
   kFolder,      // the name is a folder of the archive

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/archive_library.h"
 #include "pc/dos.h"
 #include "pc/zip_pack.h"
 #include "support/pc_fixture.h"
@@ -202,6 +203,22 @@ TEST(ZipFaults, ADamagedArchiveListsNothing) {
   dir.Write("CUT.ZIP", good.substr(0, good.size() - 10));
   EXPECT_EQ(pc::DosFindFirst(dir / "CUT.ZIP\\*.*", 0x10), pc::kDosPathNotFound);
   EXPECT_TRUE(Search(dir / "CUT.ZIP\\*.*").empty());
+}
+
+TEST(ZipReader, ALibraryThatCannotBeLoadedIsAFaultInTheLoadersWords) {
+  std::string why;
+  EXPECT_EQ(pc::OpenArchiveLibrary("libpack-no-such-archive.so.7", why), nullptr);
+  EXPECT_NE(why.find("libpack-no-such-archive.so.7"), std::string::npos) << why;
+  const std::string text = pc::ZipFaultText({pc::ZipFault::kNoReader, why});
+  EXPECT_NE(text.find("libarchive cannot be loaded"), std::string::npos) << text;
+  EXPECT_NE(text.find(why), std::string::npos) << text;
+  // A library that loads but lacks the calls (the C library has none of them) is refused too.
+  EXPECT_EQ(pc::OpenArchiveLibrary("libc.so.6", why), nullptr);
+  EXPECT_NE(why.find("archive_read_new is missing"), std::string::npos) << why;
+  // The installed one is found whole, and asked again it is the same.
+  const pc::ArchiveLibrary* installed = pc::SystemArchiveLibrary(why);
+  ASSERT_NE(installed, nullptr) << why;
+  EXPECT_EQ(pc::SystemArchiveLibrary(why), installed);
 }
 
 TEST(ZipMany, TensOfThousandsOfMembersAreListed) {

@@ -103,4 +103,20 @@ TEST_F(PackshotZip, EveryBadPackOrMemberIsOneLineAndStatusOne) {
   EXPECT_EQ(Run("--list " + Quote(dir_ / "JUNK.ZIP")).status, 1);
 }
 
+// The zip reader is loaded by the run that reads a pack, and by no other: loading it costs more
+// than starting the PC. The dynamic loader names every library it loads under LD_DEBUG=libs.
+TEST_F(PackshotZip, TheZipReaderIsLoadedOnlyByARunThatReadsAPack) {
+  const std::string plain = File("PLAIN.ANS", Scene());
+  const std::string pack = File("PACK.ZIP", MakeZip({Deflated("SCENE.ANS", Scene())}));
+  const auto loads = [&](const std::string& args) {
+    const Result r = Shell("LD_DEBUG=libs " + Cmd(args) + " 2>&1 >/dev/null");
+    EXPECT_EQ(r.status, 0) << args;
+    return r.out.find("libarchive") != std::string::npos;
+  };
+  EXPECT_FALSE(loads("--color=never " + Quote(plain)));
+  EXPECT_FALSE(loads("--png " + Quote(dir_ / "plain.png") + " " + Quote(plain)));
+  EXPECT_TRUE(loads("--color=never " + Quote(pack + "/SCENE.ANS")));
+  EXPECT_TRUE(loads("--list " + Quote(pack)));
+}
+
 }  // namespace
