@@ -29,7 +29,7 @@ std::unique_ptr<const ArchiveLibrary> OpenArchiveLibrary(const char* soname, std
   void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* said = dlerror();
-    why = said ? said : std::string(soname) + " cannot be loaded";
+    why = said ? said : std::string(soname) + ": not found";
     return nullptr;
   }
   auto library = std::make_unique<ArchiveLibrary>();
