@@ -22,7 +22,7 @@ namespace {
 
 struct PngJob {
   FILE* file;
-  int width, height;
+  int width, height, rowLines;
   const uint32_t* palette;
   int colours;  // 0: RGB
   PixelLineSource source;
@@ -91,10 +91,10 @@ bool StreamPng(PngJob& job) {
 
 // A picture that fits in memory is deflated whole: smaller and faster; a larger one is streamed.
 bool EncodePng(PngJob& job) {
-  const PngPicture picture{job.width, job.height, job.palette, job.colours, SourceLine, &job};
+  const PngPicture picture{job.width, job.height, job.rowLines, job.palette, job.colours, SourceLine, &job};
   if (RawPngBytes(picture) > kWholePngLimit) return StreamPng(job);
   std::string why;
-  if (WriteWholePng(job.file, picture, kWholePngLevel, why) && !job.interrupted) return true;
+  if (WriteWholePng(job.file, picture, why) && !job.interrupted) return true;
   if (job.interrupted) why = "interrupted";
   std::snprintf(job.message, sizeof job.message, "%s", why.c_str());
   return false;
@@ -105,11 +105,11 @@ bool Fail(std::string& error, const std::string& why) {
   return false;
 }
 
-bool WritePng(const std::string& path, int width, int height, const uint32_t* palette, int colours,
+bool WritePng(const std::string& path, int width, int height, int rowLines, const uint32_t* palette, int colours,
               PixelLineSource source, void* context, std::string& error) {
   if (width <= 0 || height <= 0) return Fail(error, "no picture to write");
   auto line = std::make_unique<uint8_t[]>(static_cast<size_t>(width) * (colours == 0 ? 3 : 1));
-  PngJob job{nullptr, width, height, palette, colours, source, context, line.get(), false, false, {}};
+  PngJob job{nullptr, width, height, rowLines, palette, colours, source, context, line.get(), false, false, {}};
 
   if (path == "-") {
     if (isatty(STDOUT_FILENO)) return Fail(error, "standard output is a terminal; a picture goes to a file or a pipe");
@@ -174,15 +174,15 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pa
 
 }  // namespace
 
-bool WriteIndexedPng(const std::string& path, int width, int height, const uint32_t* palette, int colours,
-                     PixelLineSource source, void* context, std::string& error) {
+bool WriteIndexedPng(const std::string& path, int width, int height, int rowLines, const uint32_t* palette,
+                     int colours, PixelLineSource source, void* context, std::string& error) {
   if (colours < 1 || colours > 256) return Fail(error, "no picture to write");
-  return WritePng(path, width, height, palette, colours, source, context, error);
+  return WritePng(path, width, height, rowLines, palette, colours, source, context, error);
 }
 
-bool WriteRgbPng(const std::string& path, int width, int height, PixelLineSource source, void* context,
+bool WriteRgbPng(const std::string& path, int width, int height, int rowLines, PixelLineSource source, void* context,
                  std::string& error) {
-  return WritePng(path, width, height, nullptr, 0, source, context, error);
+  return WritePng(path, width, height, rowLines, nullptr, 0, source, context, error);
 }
 
 }  // namespace host

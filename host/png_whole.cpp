@@ -1,11 +1,13 @@
 #include "host/png_whole.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#include "host/picture_deflate.h"
 
 namespace host {
 namespace {
@@ -37,7 +39,7 @@ bool WriteChunk(std::FILE* file, const char* type, const uint8_t* data, size_t s
 
 size_t RawPngBytes(const PngPicture& p) { return (LineBytes(p) + 1) * static_cast<size_t>(p.height); }
 
-bool WriteWholePng(std::FILE* file, const PngPicture& p, int level, std::string& error) {
+bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error) {
   const size_t stride = LineBytes(p) + 1, rawBytes = RawPngBytes(p);
   const bool packed = p.colours != 0 && p.colours <= 16;
   auto raw = std::make_unique_for_overwrite<uint8_t[]>(rawBytes);
@@ -54,20 +56,9 @@ bool WriteWholePng(std::FILE* file, const PngPicture& p, int level, std::string&
     for (size_t x = 0; x + 1 < stride; ++x) out[1 + x] = static_cast<uint8_t>(line[2 * x] << 4 | (line[2 * x + 1] & 0x0F));
   }
 
-  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
-      libdeflate_alloc_compressor(level), libdeflate_free_compressor);
-  if (!compressor) {
-    error = "out of memory";
-    return false;
-  }
-  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
-  auto deflated = std::make_unique_for_overwrite<uint8_t[]>(bound);
-  const size_t size = libdeflate_zlib_compress(compressor.get(), raw.get(), rawBytes, deflated.get(), bound);
+  std::vector<uint8_t> deflated;
+  DeflatePicture(raw.get(), static_cast<size_t>(p.height), stride, p.rowLines, deflated);
   raw.reset();
-  if (size == 0) {
-    error = "the picture could not be compressed";
-    return false;
-  }
 
   uint8_t header[13];
   Put32(header, static_cast<uint32_t>(p.width));
@@ -84,7 +75,7 @@ bool WriteWholePng(std::FILE* file, const PngPicture& p, int level, std::string&
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const bool ok = std::fwrite(kSignature, 1, 8, file) == 8 && WriteChunk(file, "IHDR", header, sizeof header) &&
                   (p.colours == 0 || WriteChunk(file, "PLTE", palette, static_cast<size_t>(p.colours) * 3)) &&
-                  WriteChunk(file, "IDAT", deflated.get(), size) && WriteChunk(file, "IEND", nullptr, 0);
+                  WriteChunk(file, "IDAT", deflated.data(), deflated.size()) && WriteChunk(file, "IEND", nullptr, 0);
   if (!ok) error = std::strerror(errno);
   return ok;
 }

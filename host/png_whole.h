@@ -1,6 +1,6 @@
 // A PNG made whole in memory and then written: the pixels filtered with "none", deflated in one
-// go by libdeflate, and the chunks written by hand. It packs pictures of text tighter and several
-// times faster than libpng's zlib stream; only a picture too large to hold is streamed instead.
+// go by the picture deflater (host/picture_deflate.h), and the chunks written by hand. Only a
+// picture too large to hold is streamed instead, through libpng.
 #pragma once
 
 #include <cstddef>
@@ -15,21 +15,22 @@ namespace host {
 // Raw pixel bytes up to this are deflated whole (a 10000-row text picture at 4 bits is ~58 MB).
 constexpr size_t kWholePngLimit = size_t{96} << 20;
 
-// The deflate level, chosen by measurement on 10 generated pieces (6.7 MB of pixels, one
-// process): zlib's level 6, which libpng used, made 196,039 bytes in 44.6 ms; libdeflate's 6,
-// 7, 8, 9 and 12 made 210,023 / 203,358 / 198,840 / 186,790 / 169,589 bytes in 23.2 / 32.9 /
-// 74.6 / 112.9 / 2,577 ms. 7 is the smallest still faster than zlib's 6. Filters other than
-// "none" (Sub, Up, or for each line the one of the three with the smallest sum of absolute
-// differences) made every level larger. On 40 generated pieces (one file each, 24 MB of pixels)
-// level 7 makes 731,889 bytes in 136 ms of deflating; 9 makes 672,516 in 493 ms, 12 612,868 in
-// 10 s. zlib at level 9 tuned (deflateTune: good 4, lazy 258, nice 258, chain 48) makes 709,310
-// in 143 ms and with a 1024-long chain 633,550 in 444 ms: every step smaller costs time. The
-// palette's order changes nothing without a filter (a relabelling of the nibbles), and every
-// piece uses all 16 colours, so 2 bits a pixel never applies.
-constexpr int kWholePngLevel = 7;
+// How the pictures are deflated was chosen by measurement: 40 generated pieces, one file each,
+// 24 MB of 4-bit pixels, against the 697,130 bytes of the art world's own converter (zlib at its
+// default level, through gd). Deflating alone, in one process: libdeflate's levels 6, 7, 9 and
+// 12 made 752,819 / 727,209 / 667,836 / 612,868 bytes in 1.9 / 2.8 / 10.3 / 250 ms a piece;
+// zlib's 6 and 9 made 700,896 and 626,676 in 8.5 and 48 ms. The picture deflater makes about
+// 638,000 in about 2.6 ms: as small as zlib's best, at the speed of libdeflate's 7, because it
+// tries the lines and text rows above at every byte. Filters other than "none" (Sub, Up, or the
+// smallest sum of differences a line) made every deflater's output larger; Up only for lines
+// equal to the one above changed nothing. The palette's order changes nothing without a filter
+// (a relabelling of the nibbles), and every piece uses all 16 colours, so 2 bits a pixel never
+// applies. A slower parse that weighs every way through each line (tried: near zopfli's 0.83 of
+// the converter's bytes) takes from 50 times the time up.
 
 struct PngPicture {
   int width, height;
+  int rowLines;               // pixel lines of a text row, 0 when rows are not all alike
   const uint32_t* palette;  // 0xRRGGBB
   int colours;              // 1-256: indexed, 4 bits a pixel up to 16; 0: RGB
   PixelLineSource source;
@@ -40,6 +41,6 @@ struct PngPicture {
 size_t RawPngBytes(const PngPicture& p);
 
 // Writes the whole PNG to `file`. False with a reason on failure.
-bool WriteWholePng(std::FILE* file, const PngPicture& p, int level, std::string& error);
+bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error);
 
 }  // namespace host

@@ -90,6 +90,8 @@ void PrepareDrawing(const Canvas& canvas, const Glyphs& glyphs, const DrawingCho
 
 int LineBytes(const CanvasDrawing& d) { return d.width * (d.colours.rgb ? 3 : 1); }
 
+int TextRowLines(const CanvasDrawing& d) { return d.choices.dosAspect ? 0 : d.glyphs.height * d.choices.scale; }
+
 void DrawCanvasLine(const CanvasDrawing& d, int y, uint8_t* pixels) {
   const Canvas& c = *d.canvas;
   const Glyphs& g = d.glyphs;

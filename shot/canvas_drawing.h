@@ -50,6 +50,9 @@ void PrepareDrawing(const Canvas& canvas, const Glyphs& glyphs, const DrawingCho
 // Bytes of one pixel line: a palette index a pixel, or 3 bytes of RGB.
 int LineBytes(const CanvasDrawing& d);
 
+// The pixel lines each text row takes, when every row takes the same (0 under the 4:3 stretch).
+int TextRowLines(const CanvasDrawing& d);
+
 // Pixel line y (0 .. height-1) of the picture, into LineBytes(d) bytes. A blinking cell is drawn
 // in its visible phase.
 void DrawCanvasLine(const CanvasDrawing& d, int y, uint8_t* pixels);

@@ -108,8 +108,8 @@ PictureOutcome WriteCanvasPicture(const PictureRequest& request, const Canvas& c
   std::string error;
   const bool written =
       drawing.colours.rgb
-          ? host::WriteRgbPng(request.out, drawing.width, drawing.height, DrawLine, &drawing, error)
-          : host::WriteIndexedPng(request.out, drawing.width, drawing.height, drawing.colours.table.data(),
+          ? host::WriteRgbPng(request.out, drawing.width, drawing.height, TextRowLines(drawing), DrawLine, &drawing, error)
+          : host::WriteIndexedPng(request.out, drawing.width, drawing.height, TextRowLines(drawing), drawing.colours.table.data(),
                                   static_cast<int>(drawing.colours.table.size()), DrawLine, &drawing, error);
   if (!written) outcome.failure = host::ShownText(request.out) + ": " + error;
   return outcome;

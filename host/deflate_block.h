@@ -1,0 +1,52 @@
+// Deflate's blocks with dynamic Huffman codes (RFC 1951, 3.2.7), written from a parse that is
+// already made: literals and matches in, bits out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+inline constexpr int kDeflateMinMatch = 3, kDeflateMaxMatch = 258;
+inline constexpr size_t kDeflateWindow = 32768;
+
+struct DeflateSymbol {
+  uint16_t litlen;  // a literal byte (dist 0), or a match's length, 3-258
+  uint16_t dist;    // 0 for a literal, else 1-32768
+};
+
+// Bits in deflate's order: the first bit of the stream is the lowest bit of the first byte.
+struct DeflateBits {
+  std::vector<uint8_t>& out;
+  uint64_t pending = 0;
+  int count = 0;
+  void Put(uint32_t value, int bits) {
+    pending |= static_cast<uint64_t>(value) << count;
+    count += bits;
+    while (count >= 8) out.push_back(static_cast<uint8_t>(pending)), pending >>= 8, count -= 8;
+  }
+  // Out to the byte boundary.
+  void Flush() {
+    if (count > 0) out.push_back(static_cast<uint8_t>(pending));
+    pending = 0, count = 0;
+  }
+};
+
+// The length code (0-28, for symbol 257 + code) of a match length 3-258, and its extra bits.
+int LengthCode(int length);
+int LengthExtraBits(int length);
+// The distance code (0-29) of a distance 1-32768, and its extra bits.
+int DistanceCode(unsigned distance);
+int DistanceExtraBits(int code);
+
+// Huffman code lengths for the counts, none longer than limit (15, or 7 for the code lengths'
+// own code). Every counted symbol gets a length; with fewer than two counted, unused symbols are
+// given lengths so that there are two. The code always fills its space exactly: inflaters refuse
+// an incomplete one.
+void LimitedCodeLengths(const std::vector<uint32_t>& counts, int limit, std::vector<uint8_t>& lengths);
+
+// One block of the symbols with codes of its own, and the end-of-block symbol.
+void WriteDynamicBlock(DeflateBits& bits, const DeflateSymbol* symbols, size_t count, bool last);
+
+}  // namespace host

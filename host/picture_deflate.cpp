@@ -1,0 +1,180 @@
+#include "host/picture_deflate.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "host/deflate_block.h"
+
+namespace host {
+namespace {
+
+// Symbols a block: its codes then fit the stretch of picture it covers.
+constexpr size_t kBlockSymbols = size_t{1} << 14;
+// The hash chain, for matches at distances no fixed guess covers.
+constexpr int kHashBits = 15, kChainSteps = 8;
+// A match this long is taken without looking one byte further for a better one.
+constexpr size_t kLazyBelow = 32;
+
+size_t MatchLength(const uint8_t* a, const uint8_t* b, size_t most) {
+  size_t l = 0;
+  for (; l + 8 <= most; l += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + l, 8), std::memcpy(&y, b + l, 8);
+    if (x != y) return l + static_cast<size_t>(__builtin_ctzll(x ^ y)) / 8;
+  }
+  while (l < most && a[l] == b[l]) ++l;
+  return l;
+}
+
+uint32_t Load32(const uint8_t* at) {
+  uint32_t v;
+  std::memcpy(&v, at, 4);
+  return v;
+}
+
+struct Match {
+  size_t length, distance;
+  int gain;  // sixteenths of a bit saved against the bytes as literals
+};
+
+class Parser {
+ public:
+  Parser(const uint8_t* raw, size_t size, size_t stride, int rowLines) : raw_(raw), size_(size) {
+    // The byte before (runs), the lines above as far as a text row of 16 lines, and whole text
+    // rows above, within the window.
+    fixed_.push_back(1);
+    for (size_t k = 1; k <= 16 && k * stride <= kDeflateWindow; ++k) fixed_.push_back(k * stride);
+    const size_t row = rowLines > 0 ? static_cast<size_t>(rowLines) : 16;
+    for (size_t k = 2 * row; k * stride <= kDeflateWindow; k += row)
+      if (k > 16) fixed_.push_back(k * stride);
+    head_.fill(-1);
+    lengthCost_.fill(7 * 16), distanceCost_.fill(5 * 16);
+  }
+
+  void Parse(std::vector<DeflateSymbol>& symbols) {
+    symbols.reserve(size_ / 16 + 16);
+    size_t p = 0, learned = 0;
+    while (p < size_) {
+      if (symbols.size() - learned >= kBlockSymbols) {
+        Learn(symbols.data() + learned, symbols.size() - learned);
+        learned = symbols.size();
+      }
+      Match m = Best(p);
+      if (m.length == 0) {
+        symbols.push_back({raw_[p], 0});
+        Insert(p++);
+        continue;
+      }
+      Insert(p);
+      // One byte on may start a match that saves more than this one and its first byte.
+      if (m.length < kLazyBelow && p + 1 < size_) {
+        const Match later = Best(p + 1);
+        if (later.gain > m.gain + literalCost_) {
+          symbols.push_back({raw_[p], 0});
+          Insert(++p);
+          m = later;
+        }
+      }
+      symbols.push_back({static_cast<uint16_t>(m.length), static_cast<uint16_t>(m.distance)});
+      for (size_t i = p + 1; i < p + m.length; ++i) Insert(i);
+      p += m.length;
+    }
+  }
+
+ private:
+  static uint32_t Hash(uint32_t v) { return (v * 2654435761u) >> (32 - kHashBits); }
+
+  void Insert(size_t p) {
+    if (p + 4 > size_) return;
+    const uint32_t h = Hash(Load32(raw_ + p));
+    chain_[p & (kDeflateWindow - 1)] = head_[h];
+    head_[h] = static_cast<int32_t>(p);
+  }
+
+  int Gain(size_t length, size_t distance) const {
+    const int len = static_cast<int>(length), code = DistanceCode(static_cast<unsigned>(distance));
+    return len * literalCost_ -
+           (lengthCost_[LengthCode(len)] + distanceCost_[code] + 16 * (LengthExtraBits(len) + DistanceExtraBits(code)));
+  }
+
+  Match Best(size_t p) const {
+    Match best{0, 0, 0};
+    const size_t most = std::min<size_t>(kDeflateMaxMatch, size_ - p);
+    if (most < 4) return best;
+    const uint32_t here = Load32(raw_ + p);
+    auto consider = [&](size_t distance) {
+      if (distance == 0 || distance > p || distance > kDeflateWindow) return;
+      if ((here ^ Load32(raw_ + p - distance)) & 0x00FFFFFF) return;  // not even a shortest match
+      const size_t length = MatchLength(raw_ + p, raw_ + p - distance, most);
+      const int gain = Gain(length, distance);
+      if (gain > best.gain) best = {length, distance, gain};
+    };
+    for (size_t d : fixed_) consider(d);
+    // The chain's ring of the window's positions may hold a newer position in an old one's place;
+    // every candidate is checked byte for byte, so such a step only wastes a try.
+    int32_t at = head_[Hash(here)];
+    for (int step = 0; step < kChainSteps && at >= 0 && p - static_cast<size_t>(at) <= kDeflateWindow; ++step) {
+      consider(p - static_cast<size_t>(at));
+      at = chain_[static_cast<size_t>(at) & (kDeflateWindow - 1)];
+    }
+    return best;
+  }
+
+  // The costs of the block just parsed become the guesses for the next one.
+  void Learn(const DeflateSymbol* s, size_t count) {
+    std::vector<uint32_t> litlen(286, 0), dist(30, 0);
+    for (size_t i = 0; i < count; ++i) {
+      if (s[i].dist == 0) {
+        ++litlen[s[i].litlen];
+      } else {
+        ++litlen[257 + LengthCode(s[i].litlen)];
+        ++dist[DistanceCode(s[i].dist)];
+      }
+    }
+    std::vector<uint8_t> litlenBits, distBits;
+    LimitedCodeLengths(litlen, 15, litlenBits);
+    LimitedCodeLengths(dist, 15, distBits);
+    uint64_t bits = 0, literals = 0;
+    for (int b = 0; b < 256; ++b) bits += uint64_t{litlen[b]} * litlenBits[b], literals += litlen[b];
+    if (literals) literalCost_ = static_cast<int>(16 * bits / literals);
+    // A code the block did not use would cost about as much as the rarest it did.
+    for (int i = 0; i < 29; ++i) lengthCost_[i] = 16 * (litlenBits[257 + i] ? litlenBits[257 + i] : 12);
+    for (int i = 0; i < 30; ++i) distanceCost_[i] = 16 * (distBits[i] ? distBits[i] : 12);
+  }
+
+  const uint8_t* raw_;
+  size_t size_;
+  std::vector<size_t> fixed_;
+  std::array<int32_t, size_t{1} << kHashBits> head_;
+  std::array<int32_t, kDeflateWindow> chain_{};
+  int literalCost_ = 6 * 16;
+  std::array<int, 29> lengthCost_;
+  std::array<int, 30> distanceCost_;
+};
+
+}  // namespace
+
+void DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, std::vector<uint8_t>& out) {
+  const size_t size = lines * stride;
+  std::vector<DeflateSymbol> symbols;
+  {
+    auto parser = std::make_unique<Parser>(raw, size, stride, rowLines);  // 256 KB of tables
+    parser->Parse(symbols);
+  }
+  out.push_back(0x78), out.push_back(0x9C);  // deflate with a 32 KB window, default level
+  DeflateBits bits{out};
+  if (symbols.empty()) WriteDynamicBlock(bits, nullptr, 0, true);
+  for (size_t at = 0; at < symbols.size(); at += kBlockSymbols) {
+    const size_t count = std::min(kBlockSymbols, symbols.size() - at);
+    WriteDynamicBlock(bits, symbols.data() + at, count, at + count == symbols.size());
+  }
+  bits.Flush();
+  const uint32_t adler = libdeflate_adler32(1, raw, size);
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(adler >> shift));
+}
+
+}  // namespace host
