@@ -2,7 +2,9 @@
 // screen (25 rows) and a long piece (1,000 rows), and the whole run from the art's bytes. Figures
 // only; nothing here fails.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <memory>
 #include <string>
@@ -10,9 +12,12 @@
 #include "ansi/ansi_device.h"
 #include "bench/art_generator.h"
 #include "host/headless_host.h"
+#include "host/picture_deflate.h"
 #include "kit/console.h"
 #include "pc/machine.h"
+#include "shot/canvas_drawing.h"
 #include "shot/canvas_picture.h"
+#include "shot/vga_font.h"
 #include "shot/picture_rows.h"
 #include "viewer/file_display.h"
 
@@ -81,6 +86,51 @@ void BM_PictureOfArt(benchmark::State& state) {
   unlink(path.c_str());
 }
 BENCHMARK(BM_PictureOfArt)->Arg(25)->Arg(1000)->ArgName("rows")->Unit(benchmark::kMillisecond);
+
+// The raw lines of the PNG (a filter byte, then two pixels a byte) of 1,000 rows of the art.
+std::vector<uint8_t> RawLines() {
+  const shot::Canvas canvas = CanvasOf(RowsOfArt(Art(), 1000));
+  shot::CanvasDrawing d;
+  shot::PrepareDrawing(canvas, shot::Glyphs{&kVgaFont8x16[0][0], 16, 256}, shot::DrawingChoices{false, false, 1, false, false}, d);
+  const size_t stride = static_cast<size_t>(d.width) / 2 + 1;
+  std::vector<uint8_t> raw(stride * static_cast<size_t>(d.height)), line(static_cast<size_t>(d.width));
+  for (int y = 0; y < d.height; ++y) {
+    shot::DrawCanvasLine(d, y, line.data());
+    uint8_t* out = raw.data() + static_cast<size_t>(y) * stride;
+    out[0] = 0;
+    for (size_t x = 0; x + 1 < stride; ++x) out[1 + x] = static_cast<uint8_t>(line[2 * x] << 4 | line[2 * x + 1]);
+  }
+  return raw;
+}
+
+// The same lines deflated three ways: the picture deflater packshot uses, libdeflate at level 7
+// and zlib at its default level 6 (what libpng used, and the art world's converter uses).
+void BM_DeflateLines(benchmark::State& state) {
+  static const std::vector<uint8_t> raw = RawLines();
+  const size_t stride = 320 + 1;
+  std::vector<uint8_t> out(compressBound(raw.size()) + 1024);
+  size_t size = 0;
+  libdeflate_compressor* seven = libdeflate_alloc_compressor(7);
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      std::vector<uint8_t> stream;
+      host::DeflatePicture(raw.data(), raw.size() / stride, stride, 16, stream);
+      size = stream.size();
+    } else if (state.range(0) == 1) {
+      size = libdeflate_zlib_compress(seven, raw.data(), raw.size(), out.data(), out.size());
+    } else {
+      uLongf got = out.size();
+      compress2(out.data(), &got, raw.data(), raw.size(), 6);
+      size = got;
+    }
+    benchmark::DoNotOptimize(size);
+  }
+  libdeflate_free_compressor(seven);
+  state.SetLabel(state.range(0) == 0 ? "picture deflater" : state.range(0) == 1 ? "libdeflate 7" : "zlib 6");
+  state.counters["bytes"] = static_cast<double>(size);
+  state.counters["raw"] = static_cast<double>(raw.size());
+}
+BENCHMARK(BM_DeflateLines)->DenseRange(0, 2)->ArgName("deflater")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

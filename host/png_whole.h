@@ -20,17 +20,18 @@ constexpr size_t kWholePngLimit = size_t{96} << 20;
 // default level, through gd). Deflating alone, in one process: libdeflate's levels 6, 7, 9 and
 // 12 made 752,819 / 727,209 / 667,836 / 612,868 bytes in 1.9 / 2.8 / 10.3 / 250 ms a piece;
 // zlib's 6 and 9 made 700,896 and 626,676 in 8.5 and 48 ms. The picture deflater makes about
-// 638,000 in about 2.6 ms: as small as zlib's best, at the speed of libdeflate's 7, because it
+// 638,000 in about 2.6 ms: within 2% of zlib's best, at the speed of libdeflate's 7, because it
 // tries the lines and text rows above at every byte. Filters other than "none" (Sub, Up, or the
 // smallest sum of differences a line) made every deflater's output larger; Up only for lines
-// equal to the one above changed nothing. The palette's order changes nothing without a filter
+// equal to the one above made nothing smaller. The palette's order changes nothing without a filter
 // (a relabelling of the nibbles), and every piece uses all 16 colours, so 2 bits a pixel never
-// applies. A slower parse that weighs every way through each line (tried: near zopfli's 0.83 of
-// the converter's bytes) takes from 50 times the time up.
+// applies. Smaller costs far more time: a parse that weighs every way through the bytes, over the
+// same guesses, came to an estimated 0.85 of the converter's bytes, and zopfli's (one
+// iteration) to 0.83 in 1.5 s a piece.
 
 struct PngPicture {
   int width, height;
-  int rowLines;               // pixel lines of a text row, 0 when rows are not all alike
+  int rowLines;             // pixel lines of a text row, 0 when rows are not all alike
   const uint32_t* palette;  // 0xRRGGBB
   int colours;              // 1-256: indexed, 4 bits a pixel up to 16; 0: RGB
   PixelLineSource source;
