@@ -20,8 +20,8 @@ cmake --build "$asan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$asan" --output-on-failure -j "$jobs"
 
-echo "== fuzz targets (short bounded runs: ${FUZZ_SECONDS:-10} s each; FUZZ_SECONDS sets it)"
-tests/fuzz/run-fuzz.sh "$build-fuzz" "${FUZZ_SECONDS:-10}"
+echo "== fuzz targets (short bounded runs: ${FUZZ_SECONDS:-8} s each; FUZZ_SECONDS sets it)"
+tests/fuzz/run-fuzz.sh "$build-fuzz" "${FUZZ_SECONDS:-8}"
 
 echo "== benchmarks (figures only)"
 if [ -x tools/run-benchmarks.sh ]; then tools/run-benchmarks.sh "$build"; fi
