@@ -54,6 +54,30 @@ start_packview() {
   sleep 0.3
 }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# From the list with BIG.ANS chosen, shows it at speed 0 five times (listing again with F6 and
+# Enter between) and prints the best time from Enter to the closing line, in ns: one show of
+# 50 ms is too short to time once against tmux's pane being read every few ms. Ends at the title.
+best_show() {
+  local best="" t0 t1 round
+  for round in 1 2 3 4 5; do
+    if [ "$round" -gt 1 ]; then
+      tm send-keys -t bench F6
+      sleep 0.3
+      tm send-keys -t bench Enter
+      wait_for ' BIG.ANS ' 10
+      sleep 0.3
+    fi
+    t0=$(now_ns)
+    tm send-keys -t bench Enter
+    wait_for 'SLAM YOUR KEYBOARD' 120
+    t1=$(now_ns)
+    if [ -z "$best" ] || [ $((t1 - t0)) -lt "$best" ]; then best=$((t1 - t0)); fi
+    tm send-keys -t bench x
+    wait_for 'DISPLAY SPEED' 10
+    sleep 0.3
+  done
+  echo "$best"
+}
 packview_pid() { pgrep -n -f "^$bin/packview\$"; }
 
 # --- 2 MB of art: the demo pieces again and again, and the same bytes as UTF-8 -----------------
@@ -83,13 +107,10 @@ tm send-keys -t bench Enter
 wait_for ' BIG.ANS ' 10
 sleep 0.3
 log_before=$(stat -c %s "$work/view.log")
-t0=$(now_ns)
 tm send-keys -t bench Enter
 wait_for 'SLAM YOUR KEYBOARD' 120
-t1=$(now_ns)
 sleep 0.3
 log_after=$(stat -c %s "$work/view.log")
-view_ns=$((t1 - t0))
 view_bytes=$((log_after - log_before))
 
 # Waiting for a key after the closing line, then in the list, with the mouse and the chase on.
@@ -109,6 +130,12 @@ idle_list=$(idle_share)
 tm send-keys -t bench F6
 sleep 0.5
 idle_field=$(idle_share)
+tm send-keys -t bench Enter
+wait_for ' BIG.ANS ' 10
+sleep 0.3
+view_ns=$(best_show)
+tm send-keys -t bench F6
+sleep 0.5
 
 # The same art as a member of a zip pack (deflated), typed at the prompt and shown at speed 0:
 # its time against the file's own, unpacking included.
@@ -116,14 +143,7 @@ tm send-keys -t bench -l "BIG.ZIP"
 tm send-keys -t bench Enter
 wait_for ' BIG.ANS ' 10
 sleep 0.3
-t0=$(now_ns)
-tm send-keys -t bench Enter
-wait_for 'SLAM YOUR KEYBOARD' 120
-t1=$(now_ns)
-member_ns=$((t1 - t0))
-tm send-keys -t bench x
-wait_for 'DISPLAY SPEED' 10
-sleep 0.3
+member_ns=$(best_show)
 tm send-keys -t bench Escape
 wait_for 'EXIT=0' 20
 
@@ -141,10 +161,10 @@ stop_pane
 
 awk -v a="$ans_bytes" -v u="$utf8_bytes" -v vn="$view_ns" -v mn="$member_ns" -v vb="$view_bytes" -v cn="$cat_ns" 'BEGIN {
   printf "speed 0, %.1f MB of ANSI art (%.1f MB as UTF-8) in tmux 80x25:\n", a / 1048576, u / 1048576
-  printf "  packview: %.3f s, %d bytes to the terminal (%.1f%% of the UTF-8 file)\n", vn / 1e9, vb, 100 * vb / u
+  printf "  packview (best of five): %.3f s, %d bytes to the terminal (%.1f%% of the UTF-8 file)\n", vn / 1e9, vb, 100 * vb / u
   printf "  cat:      %.3f s, %d bytes to the terminal\n", cn / 1e9, u
   printf "  packview takes %.1f%% of cat'"'"'s time (target: at most 50%%)\n", 100 * vn / cn
-  printf "  the same art as a deflated member of a zip pack: %.3f s, %+.1f%% against the file (target: within 10%%)\n", mn / 1e9, 100 * (mn - vn) / vn
+  printf "  the same art as a deflated member of a zip pack (best of five): %.3f s, %+.1f%% against the file (target: within 10%%)\n", mn / 1e9, 100 * (mn - vn) / vn
 }'
 printf 'waiting for a key with the mouse on and the lock-light chase: %s%% of a core after the closing line, %s%% in the list, %s%% at the file spec field (target: under 1%%)\n' \
   "$idle_closing" "$idle_list" "$idle_field"
