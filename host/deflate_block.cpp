@@ -83,6 +83,18 @@ int DistanceCode(unsigned distance) {
 
 int DistanceExtraBits(int code) { return code < 4 ? 0 : code / 2 - 1; }
 
+void CountSymbols(const DeflateSymbol* symbols, size_t count, std::vector<uint32_t>& litlen, std::vector<uint32_t>& dist) {
+  litlen.assign(286, 0), dist.assign(30, 0);
+  for (size_t i = 0; i < count; ++i) {
+    if (symbols[i].dist == 0) {
+      ++litlen[symbols[i].litlen];
+    } else {
+      ++litlen[257 + LengthCode(symbols[i].litlen)];
+      ++dist[DistanceCode(symbols[i].dist)];
+    }
+  }
+}
+
 void LimitedCodeLengths(const std::vector<uint32_t>& counts, int limit, std::vector<uint8_t>& lengths) {
   const size_t n = counts.size();
   std::vector<uint64_t> weight(counts.begin(), counts.end());
@@ -142,15 +154,8 @@ void LimitedCodeLengths(const std::vector<uint32_t>& counts, int limit, std::vec
 }
 
 void WriteDynamicBlock(DeflateBits& bits, const DeflateSymbol* symbols, size_t count, bool last) {
-  std::vector<uint32_t> litlenCounts(286, 0), distCounts(30, 0);
-  for (size_t i = 0; i < count; ++i) {
-    if (symbols[i].dist == 0) {
-      ++litlenCounts[symbols[i].litlen];
-    } else {
-      ++litlenCounts[257 + LengthCode(symbols[i].litlen)];
-      ++distCounts[DistanceCode(symbols[i].dist)];
-    }
-  }
+  std::vector<uint32_t> litlenCounts, distCounts;
+  CountSymbols(symbols, count, litlenCounts, distCounts);
   litlenCounts[256] = 1;
   std::vector<uint8_t> litlenLengths, distLengths;
   LimitedCodeLengths(litlenCounts, 15, litlenLengths);

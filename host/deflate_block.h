@@ -40,6 +40,10 @@ int LengthExtraBits(int length);
 int DistanceCode(unsigned distance);
 int DistanceExtraBits(int code);
 
+// How often each literal/length symbol (0-285) and each distance code (0-29) stands in symbols;
+// the end-of-block symbol is not counted.
+void CountSymbols(const DeflateSymbol* symbols, size_t count, std::vector<uint32_t>& litlen, std::vector<uint32_t>& dist);
+
 // Huffman code lengths for the counts, none longer than limit (15, or 7 for the code lengths'
 // own code). Every counted symbol gets a length; with fewer than two counted, unused symbols are
 // given lengths so that there are two. The code always fills its space exactly: inflaters refuse

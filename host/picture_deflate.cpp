@@ -126,15 +126,8 @@ class Parser {
 
   // The costs of the block just parsed become the guesses for the next one.
   void Learn(const DeflateSymbol* s, size_t count) {
-    std::vector<uint32_t> litlen(286, 0), dist(30, 0);
-    for (size_t i = 0; i < count; ++i) {
-      if (s[i].dist == 0) {
-        ++litlen[s[i].litlen];
-      } else {
-        ++litlen[257 + LengthCode(s[i].litlen)];
-        ++dist[DistanceCode(s[i].dist)];
-      }
-    }
+    std::vector<uint32_t> litlen, dist;
+    CountSymbols(s, count, litlen, dist);
     std::vector<uint8_t> litlenBits, distBits;
     LimitedCodeLengths(litlen, 15, litlenBits);
     LimitedCodeLengths(dist, 15, distBits);
