@@ -20,6 +20,9 @@ fi
 work=$(mktemp -d)
 sock="packview-bench-$$"
 cleanup() {
+  # A run cut short leaves script(1) holding packview's terminal open after tmux is gone; ending
+  # script hangs that terminal up, which ends packview.
+  pkill -f -- "script -q -f -c $bin/packview $work/" 2>/dev/null || true
   tmux -L "$sock" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
