@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -24,11 +25,18 @@ size_t MatchLength(const uint8_t* a, const uint8_t* b, size_t most) {
   for (; l + 8 <= most; l += 8) {
     uint64_t x, y;
     std::memcpy(&x, a + l, 8), std::memcpy(&y, b + l, 8);
-    if (x != y) return l + static_cast<size_t>(__builtin_ctzll(x ^ y)) / 8;
+    if (x != y) {
+      // The first differing byte is the lowest one in memory order.
+      const int bit = std::endian::native == std::endian::little ? __builtin_ctzll(x ^ y) : __builtin_clzll(x ^ y);
+      return l + static_cast<size_t>(bit) / 8;
+    }
   }
   while (l < most && a[l] == b[l]) ++l;
   return l;
 }
+
+// The first three bytes in memory of a word loaded with Load32.
+constexpr uint32_t kFirstThree = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
 
 uint32_t Load32(const uint8_t* at) {
   uint32_t v;
@@ -108,7 +116,7 @@ class Parser {
     const uint32_t here = Load32(raw_ + p);
     auto consider = [&](size_t distance) {
       if (distance == 0 || distance > p || distance > kDeflateWindow) return;
-      if ((here ^ Load32(raw_ + p - distance)) & 0x00FFFFFF) return;  // not even a shortest match
+      if ((here ^ Load32(raw_ + p - distance)) & kFirstThree) return;  // not even a shortest match
       const size_t length = MatchLength(raw_ + p, raw_ + p - distance, most);
       const int gain = Gain(length, distance);
       if (gain > best.gain) best = {length, distance, gain};
