@@ -13,6 +13,7 @@
 #include "bench/art_generator.h"
 #include "host/headless_host.h"
 #include "host/picture_deflate.h"
+#include "host/png_whole.h"
 #include "kit/console.h"
 #include "pc/machine.h"
 #include "shot/canvas_drawing.h"
@@ -87,27 +88,26 @@ void BM_PictureOfArt(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureOfArt)->Arg(25)->Arg(1000)->ArgName("rows")->Unit(benchmark::kMillisecond);
 
-// The raw lines of the PNG (a filter byte, then two pixels a byte) of 1,000 rows of the art.
-std::vector<uint8_t> RawLines() {
+// The raw lines of the PNG (a filter byte, then two pixels a byte) of 1,000 rows of the art, as
+// packshot makes them.
+std::vector<uint8_t> RawLines(size_t& stride) {
   const shot::Canvas canvas = CanvasOf(RowsOfArt(Art(), 1000));
   shot::CanvasDrawing d;
   shot::PrepareDrawing(canvas, shot::Glyphs{&kVgaFont8x16[0][0], 16, 256}, shot::DrawingChoices{false, false, 1, false, false}, d);
-  const size_t stride = static_cast<size_t>(d.width) / 2 + 1;
-  std::vector<uint8_t> raw(stride * static_cast<size_t>(d.height)), line(static_cast<size_t>(d.width));
-  for (int y = 0; y < d.height; ++y) {
-    shot::DrawCanvasLine(d, y, line.data());
-    uint8_t* out = raw.data() + static_cast<size_t>(y) * stride;
-    out[0] = 0;
-    for (size_t x = 0; x + 1 < stride; ++x) out[1 + x] = static_cast<uint8_t>(line[2 * x] << 4 | line[2 * x + 1]);
-  }
-  return raw;
+  const auto draw = [](void* drawing, int y, uint8_t* line) { shot::DrawCanvasLine(*static_cast<shot::CanvasDrawing*>(drawing), y, line); };
+  const host::PngPicture picture{d.width, d.height, shot::TextRowLines(d), d.colours.table.data(),
+                                 static_cast<int>(d.colours.table.size()), draw, &d};
+  const size_t size = host::RawPngBytes(picture);
+  stride = size / static_cast<size_t>(d.height);
+  const auto raw = host::RawPngLines(picture);
+  return std::vector<uint8_t>(raw.get(), raw.get() + size);
 }
 
 // The same lines deflated three ways: the picture deflater packshot uses, libdeflate at level 7
 // and zlib at its default level 6 (what libpng used, and the art world's converter uses).
 void BM_DeflateLines(benchmark::State& state) {
-  static const std::vector<uint8_t> raw = RawLines();
-  const size_t stride = 320 + 1;
+  static size_t stride = 0;
+  static const std::vector<uint8_t> raw = RawLines(stride);
   std::vector<uint8_t> out(compressBound(raw.size()) + 1024);
   size_t size = 0;
   libdeflate_compressor* seven = libdeflate_alloc_compressor(7);

@@ -8,7 +8,7 @@
 
 namespace host {
 
-inline constexpr int kDeflateMinMatch = 3, kDeflateMaxMatch = 258;
+inline constexpr int kDeflateMaxMatch = 258;
 inline constexpr size_t kDeflateWindow = 32768;
 
 struct DeflateSymbol {

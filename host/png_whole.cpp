@@ -39,10 +39,10 @@ bool WriteChunk(std::FILE* file, const char* type, const uint8_t* data, size_t s
 
 size_t RawPngBytes(const PngPicture& p) { return (LineBytes(p) + 1) * static_cast<size_t>(p.height); }
 
-bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error) {
-  const size_t stride = LineBytes(p) + 1, rawBytes = RawPngBytes(p);
+std::unique_ptr<uint8_t[]> RawPngLines(const PngPicture& p) {
+  const size_t stride = LineBytes(p) + 1;
   const bool packed = p.colours != 0 && p.colours <= 16;
-  auto raw = std::make_unique_for_overwrite<uint8_t[]>(rawBytes);
+  auto raw = std::make_unique_for_overwrite<uint8_t[]>(RawPngBytes(p));
   auto line = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(p.width) * (p.colours == 0 ? 3 : 1) + 1);
   for (int y = 0; y < p.height; ++y) {
     uint8_t* out = raw.get() + y * stride;
@@ -55,7 +55,12 @@ bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error) {
     line[p.width] = 0;  // the low half of an odd width's last byte
     for (size_t x = 0; x + 1 < stride; ++x) out[1 + x] = static_cast<uint8_t>(line[2 * x] << 4 | (line[2 * x + 1] & 0x0F));
   }
+  return raw;
+}
 
+bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error) {
+  const size_t stride = LineBytes(p) + 1;
+  auto raw = RawPngLines(p);
   std::vector<uint8_t> deflated;
   DeflatePicture(raw.get(), static_cast<size_t>(p.height), stride, p.rowLines, deflated);
   raw.reset();
@@ -63,7 +68,7 @@ bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error) {
   uint8_t header[13];
   Put32(header, static_cast<uint32_t>(p.width));
   Put32(header + 4, static_cast<uint32_t>(p.height));
-  header[8] = packed ? 4 : 8;
+  header[8] = p.colours != 0 && p.colours <= 16 ? 4 : 8;  // bits a pixel
   header[9] = p.colours == 0 ? 2 : 3;  // RGB, or palette indexes
   header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, no interlace
   uint8_t palette[256 * 3];

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "host/pixel_lines.h"
@@ -40,6 +41,10 @@ struct PngPicture {
 
 // Bytes of raw image data (filter byte and pixels of every line) the picture needs.
 size_t RawPngBytes(const PngPicture& p);
+
+// The raw image data, RawPngBytes(p) of it: each line filtered "none" and its pixels as the PNG
+// holds them (two to a byte at 4 bits).
+std::unique_ptr<uint8_t[]> RawPngLines(const PngPicture& p);
 
 // Writes the whole PNG to `file`. False with a reason on failure.
 bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error);
