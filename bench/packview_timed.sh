@@ -57,19 +57,20 @@ start_packview() {
   sleep 0.3
 }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# From the list with BIG.ANS chosen, shows it at speed 0 five times (listing again with F6 and
-# Enter between) and prints the best time from Enter to the closing line, in ns: one show of
-# 50 ms is too short to time once against tmux's pane being read every few ms. Ends at the title.
+# From the file spec field holding a mask that lists BIG.ANS first: lists it and shows it at
+# speed 0 five times (the field opened again with F6 between) and prints the best time from Enter
+# to the closing line, in ns: one show of 50 ms is too short to time once against tmux's pane
+# being read every few ms. Ends at the title.
 best_show() {
   local best="" t0 t1 round
   for round in 1 2 3 4 5; do
     if [ "$round" -gt 1 ]; then
       tm send-keys -t bench F6
       sleep 0.3
-      tm send-keys -t bench Enter
-      wait_for ' BIG.ANS ' 10
-      sleep 0.3
     fi
+    tm send-keys -t bench Enter
+    wait_for ' BIG.ANS ' 10
+    sleep 0.3
     t0=$(now_ns)
     tm send-keys -t bench Enter
     wait_for 'SLAM YOUR KEYBOARD' 120
@@ -133,9 +134,6 @@ idle_list=$(idle_share)
 tm send-keys -t bench F6
 sleep 0.5
 idle_field=$(idle_share)
-tm send-keys -t bench Enter
-wait_for ' BIG.ANS ' 10
-sleep 0.3
 view_ns=$(best_show)
 tm send-keys -t bench F6
 sleep 0.5
@@ -143,9 +141,6 @@ sleep 0.5
 # The same art as a member of a zip pack (deflated), typed at the prompt and shown at speed 0:
 # its time against the file's own, unpacking included.
 tm send-keys -t bench -l "BIG.ZIP"
-tm send-keys -t bench Enter
-wait_for ' BIG.ANS ' 10
-sleep 0.3
 member_ns=$(best_show)
 tm send-keys -t bench Escape
 wait_for 'EXIT=0' 20
