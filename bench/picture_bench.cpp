@@ -95,7 +95,7 @@ std::vector<uint8_t> RawLines(size_t& stride) {
   shot::CanvasDrawing d;
   shot::PrepareDrawing(canvas, shot::Glyphs{&kVgaFont8x16[0][0], 16, 256}, shot::DrawingChoices{false, false, 1, false, false}, d);
   const auto draw = [](void* drawing, int y, uint8_t* line) { shot::DrawCanvasLine(*static_cast<shot::CanvasDrawing*>(drawing), y, line); };
-  const host::PngPicture picture{d.width, d.height, shot::TextRowLines(d), d.colours.table.data(),
+  const host::PngPicture picture{d.width, d.height, shot::TextRowLines(d), host::DeflateEffort::kQuick, d.colours.table.data(),
                                  static_cast<int>(d.colours.table.size()), draw, &d};
   const size_t size = host::RawPngBytes(picture);
   stride = size / static_cast<size_t>(d.height);
@@ -103,8 +103,9 @@ std::vector<uint8_t> RawLines(size_t& stride) {
   return std::vector<uint8_t>(raw.get(), raw.get() + size);
 }
 
-// The same lines deflated three ways: the picture deflater packshot uses, libdeflate at level 7
-// and zlib at its default level 6 (what libpng used, and the art world's converter uses).
+// The same lines deflated four ways: the picture deflater packshot uses (quick, and --smallest),
+// libdeflate at level 7 and zlib at its default level 6 (what libpng used, and the art world's
+// converter uses).
 void BM_DeflateLines(benchmark::State& state) {
   static size_t stride = 0;
   static const std::vector<uint8_t> raw = RawLines(stride);
@@ -112,11 +113,12 @@ void BM_DeflateLines(benchmark::State& state) {
   size_t size = 0;
   libdeflate_compressor* seven = libdeflate_alloc_compressor(7);
   for (auto _ : state) {
-    if (state.range(0) == 0) {
+    if (state.range(0) <= 1) {
       std::vector<uint8_t> stream;
-      host::DeflatePicture(raw.data(), raw.size() / stride, stride, 16, stream);
+      host::DeflatePicture(raw.data(), raw.size() / stride, stride, 16,
+                           state.range(0) == 0 ? host::DeflateEffort::kQuick : host::DeflateEffort::kSmallest, stream);
       size = stream.size();
-    } else if (state.range(0) == 1) {
+    } else if (state.range(0) == 2) {
       size = libdeflate_zlib_compress(seven, raw.data(), raw.size(), out.data(), out.size());
     } else {
       uLongf got = out.size();
@@ -126,11 +128,12 @@ void BM_DeflateLines(benchmark::State& state) {
     benchmark::DoNotOptimize(size);
   }
   libdeflate_free_compressor(seven);
-  state.SetLabel(state.range(0) == 0 ? "picture deflater" : state.range(0) == 1 ? "libdeflate 7" : "zlib 6");
+  static const char* const kNames[] = {"picture deflater", "picture deflater, smallest", "libdeflate 7", "zlib 6"};
+  state.SetLabel(kNames[state.range(0)]);
   state.counters["bytes"] = static_cast<double>(size);
   state.counters["raw"] = static_cast<double>(raw.size());
 }
-BENCHMARK(BM_DeflateLines)->DenseRange(0, 2)->ArgName("deflater")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeflateLines)->DenseRange(0, 3)->ArgName("deflater")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -75,14 +75,6 @@ std::vector<LengthRun> RunsOf(const std::vector<uint8_t>& all) {
 int LengthCode(int length) { return kLengths.code[length]; }
 int LengthExtraBits(int length) { return kLengths.extraBits[length]; }
 
-int DistanceCode(unsigned distance) {
-  if (distance <= 4) return static_cast<int>(distance) - 1;
-  const int top = 31 - __builtin_clz(distance - 1);
-  return 2 * top + static_cast<int>(((distance - 1) >> (top - 1)) & 1);
-}
-
-int DistanceExtraBits(int code) { return code < 4 ? 0 : code / 2 - 1; }
-
 void CountSymbols(const DeflateSymbol* symbols, size_t count, std::vector<uint32_t>& litlen, std::vector<uint32_t>& dist) {
   litlen.assign(286, 0), dist.assign(30, 0);
   for (size_t i = 0; i < count; ++i) {

@@ -36,9 +36,14 @@ struct DeflateBits {
 // The length code (0-28, for symbol 257 + code) of a match length 3-258, and its extra bits.
 int LengthCode(int length);
 int LengthExtraBits(int length);
-// The distance code (0-29) of a distance 1-32768, and its extra bits.
-int DistanceCode(unsigned distance);
-int DistanceExtraBits(int code);
+// The distance code (0-29) of a distance 1-32768, and its extra bits. Inline: the parses weigh
+// a distance for every match they try.
+inline int DistanceCode(unsigned distance) {
+  if (distance <= 4) return static_cast<int>(distance) - 1;
+  const int top = 31 - __builtin_clz(distance - 1);
+  return 2 * top + static_cast<int>(((distance - 1) >> (top - 1)) & 1);
+}
+inline int DistanceExtraBits(int code) { return code < 4 ? 0 : code / 2 - 1; }
 
 // How often each literal/length symbol (0-285) and each distance code (0-29) stands in symbols;
 // the end-of-block symbol is not counted.

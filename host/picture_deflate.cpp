@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 #include <memory>
 
 #include "host/deflate_block.h"
+#include "host/picture_match.h"
+#include "host/picture_parse_cheapest.h"
 
 namespace host {
 namespace {
@@ -20,30 +20,6 @@ constexpr int kHashBits = 15, kChainSteps = 8;
 // A match this long is taken without looking one byte further for a better one.
 constexpr size_t kLazyBelow = 32;
 
-size_t MatchLength(const uint8_t* a, const uint8_t* b, size_t most) {
-  size_t l = 0;
-  for (; l + 8 <= most; l += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + l, 8), std::memcpy(&y, b + l, 8);
-    if (x != y) {
-      // The first differing byte is the lowest one in memory order.
-      const int bit = std::endian::native == std::endian::little ? __builtin_ctzll(x ^ y) : __builtin_clzll(x ^ y);
-      return l + static_cast<size_t>(bit) / 8;
-    }
-  }
-  while (l < most && a[l] == b[l]) ++l;
-  return l;
-}
-
-// The first three bytes in memory of a word loaded with Load32.
-constexpr uint32_t kFirstThree = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
-
-uint32_t Load32(const uint8_t* at) {
-  uint32_t v;
-  std::memcpy(&v, at, 4);
-  return v;
-}
-
 struct Match {
   size_t length, distance;
   int gain;  // sixteenths of a bit saved against the bytes as literals
@@ -51,14 +27,8 @@ struct Match {
 
 class Parser {
  public:
-  Parser(const uint8_t* raw, size_t size, size_t stride, int rowLines) : raw_(raw), size_(size) {
-    // The byte before (runs), the lines above as far as a text row of 16 lines, and whole text
-    // rows above, within the window.
-    fixed_.push_back(1);
-    for (size_t k = 1; k <= 16 && k * stride <= kDeflateWindow; ++k) fixed_.push_back(k * stride);
-    const size_t row = rowLines > 0 ? static_cast<size_t>(rowLines) : 16;
-    for (size_t k = 2 * row; k * stride <= kDeflateWindow; k += row)
-      if (k > 16) fixed_.push_back(k * stride);
+  Parser(const uint8_t* raw, size_t size, size_t stride, int rowLines)
+      : raw_(raw), size_(size), fixed_(PictureDistances(stride, rowLines)) {
     head_.fill(-1);
     lengthCost_.fill(7 * 16), distanceCost_.fill(5 * 16);
   }
@@ -121,7 +91,11 @@ class Parser {
       const int gain = Gain(length, distance);
       if (gain > best.gain) best = {length, distance, gain};
     };
-    for (size_t d : fixed_) consider(d);
+    for (size_t d : fixed_) {
+      consider(d);
+      // None can be longer, and the nearer guesses cost fewer bits: the rest are not worth trying.
+      if (best.length == most) return best;
+    }
     // The chain's ring of the window's positions may hold a newer position in an old one's place;
     // every candidate is checked byte for byte, so such a step only wastes a try.
     int32_t at = head_[Hash(here)];
@@ -159,14 +133,18 @@ class Parser {
 
 }  // namespace
 
-void DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, std::vector<uint8_t>& out) {
+void DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, DeflateEffort effort,
+                    std::vector<uint8_t>& out) {
   const size_t size = lines * stride;
   std::vector<DeflateSymbol> symbols;
-  {
+  if (effort == DeflateEffort::kSmallest) {
+    CheapestParse(raw, size, stride, rowLines, symbols);
+  } else {
     auto parser = std::make_unique<Parser>(raw, size, stride, rowLines);  // 256 KB of tables
     parser->Parse(symbols);
   }
-  out.push_back(0x78), out.push_back(0x9C);  // deflate with a 32 KB window, default level
+  // Deflate with a 32 KB window; the level's hint (default or slowest) as zlib would set it.
+  out.push_back(0x78), out.push_back(effort == DeflateEffort::kSmallest ? 0xDA : 0x9C);
   DeflateBits bits{out};
   if (symbols.empty()) WriteDynamicBlock(bits, nullptr, 0, true);
   for (size_t at = 0; at < symbols.size(); at += kBlockSymbols) {

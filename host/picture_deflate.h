@@ -2,8 +2,9 @@
 // known places: a glyph's line one line up, the same line of the text row above or a few rows
 // above, and runs of the same byte. A general deflater finds those only when its hash chains
 // happen to reach them; here they are tried at every byte, beside a short hash chain for the
-// rest (the same cells further left). The parse is greedy with one step of lazy matching, each
-// match weighed by what it saves in bits; the codes are Huffman codes made for every block.
+// rest (the same cells further left). The quick parse is greedy with one step of lazy matching,
+// each match weighed by what it saves in bits; the smallest one (host/picture_parse_cheapest.h)
+// weighs every way through the bytes. The codes are Huffman codes made for every block.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +13,15 @@
 
 namespace host {
 
+enum class DeflateEffort : uint8_t {
+  kQuick,     // about 2.5 ms for a piece of 200 text rows
+  kSmallest,  // about 8% fewer bytes than quick, in about 35 times its time
+};
+
 // raw: `lines` lines of `stride` bytes (a PNG filter byte and the pixels). rowLines: the lines a
 // text row takes, when text rows repeat evenly (0 when they do not). The whole zlib stream,
 // header and Adler-32 included, is appended to out.
-void DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, std::vector<uint8_t>& out);
+void DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, DeflateEffort effort,
+                    std::vector<uint8_t>& out);
 
 }  // namespace host

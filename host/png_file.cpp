@@ -23,6 +23,7 @@ namespace {
 struct PngJob {
   FILE* file;
   int width, height, rowLines;
+  DeflateEffort effort;
   const uint32_t* palette;
   int colours;  // 0: RGB
   PixelLineSource source;
@@ -77,6 +78,7 @@ bool StreamPng(PngJob& job) {
   }
   // Flat colour areas: no prediction filter packs as well and costs nothing.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  if (job.effort == DeflateEffort::kSmallest) png_set_compression_level(png, 9);
   png_write_info(png, info);
   if (packed) png_set_packing(png);  // one index per byte in, two per byte out
   for (int y = 0; y < job.height; ++y) {
@@ -91,7 +93,7 @@ bool StreamPng(PngJob& job) {
 
 // A picture that fits in memory is deflated whole: smaller and faster; a larger one is streamed.
 bool EncodePng(PngJob& job) {
-  const PngPicture picture{job.width, job.height, job.rowLines, job.palette, job.colours, SourceLine, &job};
+  const PngPicture picture{job.width, job.height, job.rowLines, job.effort, job.palette, job.colours, SourceLine, &job};
   if (RawPngBytes(picture) > kWholePngLimit) return StreamPng(job);
   std::string why;
   if (WriteWholePng(job.file, picture, why) && !job.interrupted) return true;
@@ -105,11 +107,11 @@ bool Fail(std::string& error, const std::string& why) {
   return false;
 }
 
-bool WritePng(const std::string& path, int width, int height, int rowLines, const uint32_t* palette, int colours,
-              PixelLineSource source, void* context, std::string& error) {
+bool WritePng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort, const uint32_t* palette,
+              int colours, PixelLineSource source, void* context, std::string& error) {
   if (width <= 0 || height <= 0) return Fail(error, "no picture to write");
   auto line = std::make_unique<uint8_t[]>(static_cast<size_t>(width) * (colours == 0 ? 3 : 1));
-  PngJob job{nullptr, width, height, rowLines, palette, colours, source, context, line.get(), false, false, {}};
+  PngJob job{nullptr, width, height, rowLines, effort, palette, colours, source, context, line.get(), false, false, {}};
 
   if (path == "-") {
     if (isatty(STDOUT_FILENO)) return Fail(error, "standard output is a terminal; a picture goes to a file or a pipe");
@@ -174,15 +176,15 @@ bool WritePng(const std::string& path, int width, int height, int rowLines, cons
 
 }  // namespace
 
-bool WriteIndexedPng(const std::string& path, int width, int height, int rowLines, const uint32_t* palette,
-                     int colours, PixelLineSource source, void* context, std::string& error) {
+bool WriteIndexedPng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort,
+                     const uint32_t* palette, int colours, PixelLineSource source, void* context, std::string& error) {
   if (colours < 1 || colours > 256) return Fail(error, "no picture to write");
-  return WritePng(path, width, height, rowLines, palette, colours, source, context, error);
+  return WritePng(path, width, height, rowLines, effort, palette, colours, source, context, error);
 }
 
-bool WriteRgbPng(const std::string& path, int width, int height, int rowLines, PixelLineSource source, void* context,
-                 std::string& error) {
-  return WritePng(path, width, height, rowLines, nullptr, 0, source, context, error);
+bool WriteRgbPng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort,
+                 PixelLineSource source, void* context, std::string& error) {
+  return WritePng(path, width, height, rowLines, effort, nullptr, 0, source, context, error);
 }
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host/picture_deflate.h"
 #include "host/pixel_lines.h"
 
 namespace host {
@@ -33,6 +34,7 @@ constexpr size_t kWholePngLimit = size_t{96} << 20;
 struct PngPicture {
   int width, height;
   int rowLines;             // pixel lines of a text row, 0 when rows are not all alike
+  DeflateEffort effort;
   const uint32_t* palette;  // 0xRRGGBB
   int colours;              // 1-256: indexed, 4 bits a pixel up to 16; 0: RGB
   PixelLineSource source;

@@ -106,11 +106,14 @@ PictureOutcome WriteCanvasPicture(const PictureRequest& request, const Canvas& c
     return outcome;
   }
   std::string error;
+  const host::DeflateEffort effort = request.smallest ? host::DeflateEffort::kSmallest : host::DeflateEffort::kQuick;
   const bool written =
       drawing.colours.rgb
-          ? host::WriteRgbPng(request.out, drawing.width, drawing.height, TextRowLines(drawing), DrawLine, &drawing, error)
-          : host::WriteIndexedPng(request.out, drawing.width, drawing.height, TextRowLines(drawing), drawing.colours.table.data(),
-                                  static_cast<int>(drawing.colours.table.size()), DrawLine, &drawing, error);
+          ? host::WriteRgbPng(request.out, drawing.width, drawing.height, TextRowLines(drawing), effort, DrawLine, &drawing,
+                              error)
+          : host::WriteIndexedPng(request.out, drawing.width, drawing.height, TextRowLines(drawing), effort,
+                                  drawing.colours.table.data(), static_cast<int>(drawing.colours.table.size()), DrawLine,
+                                  &drawing, error);
   if (!written) outcome.failure = host::ShownText(request.out) + ": " + error;
   return outcome;
 }

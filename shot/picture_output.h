@@ -19,6 +19,7 @@ struct PictureRequest {
   std::string font;  // --font: a carried font's name; "" leaves it to the file
   int scale;         // whole pixels a pixel, 1 (or 0) to kScaleLimit
   bool dosAspect;    // the 4:3 stretch of the DOS screen
+  bool smallest;     // the smallest picture, for the time it takes
 };
 
 // What became of a picture: `failure` is "" when it was written, else the one line (without the

@@ -18,11 +18,13 @@ constexpr const char* kUsage =
     "Usage: packshot [--format NAME] [--raw|--newline=RULE] [--closing] [--screen] [--dump]\n"
     "                [--color[=WHEN]] FILE\n"
     "       packshot [--format NAME] [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice]\n"
-    "                [--9px|--8px] [--font NAME] [--scale N] [--dos-aspect] --png OUT.png FILE\n"
+    "                [--9px|--8px] [--font NAME] [--scale N] [--dos-aspect] [--smallest]\n"
+    "                --png OUT.png FILE\n"
     "       packshot --sauce FILE\n"
     "       packshot --list PACK.ZIP\n"
     "       packshot [--format NAME] [--raw|--newline=RULE] [--closing] [--screen] [--ice|--no-ice]\n"
-    "                [--9px|--8px] [--font NAME] [--scale N] [--dos-aspect] --png-dir OUT [-j N]\n"
+    "                [--9px|--8px] [--font NAME] [--scale N] [--dos-aspect] [--smallest]\n"
+    "                --png-dir OUT [-j N]\n"
     "                [--files-from LIST [--null]] FILE...\n"
     "Shows an ANSI file on a fresh 80x25 PC screen exactly as packview shows it, and prints\n"
     "the rows that scrolled off the top and then the final screen. FILE - reads standard input;\n"
@@ -52,6 +54,8 @@ constexpr const char* kUsage =
     "                 other name draws in IBM VGA, with a warning\n"
     "  --scale N      every pixel of the picture N x N pixels (1-8), for dense screens\n"
     "  --dos-aspect   stretch the picture's height to the 4:3 screen of the DOS PC\n"
+    "  --smallest     the smallest PNG packshot can make, the same pixels: about 8% fewer\n"
+    "                 bytes, in some 30 times the time (for an archive that keeps them)\n"
     "  --png-dir OUT  draw every FILE as --png does, into OUT/NAME.png (NAME: the file's name\n"
     "                 without its folder; a name met again gets NAME~2.png, NAME~3.png...);\n"
     "                 a file that fails is one line, the others are still drawn, status 1\n"
@@ -77,9 +81,10 @@ int UsageError(const char* message, std::string_view what) {
 // user who expected it to act learns that it did not.
 int RefuseIdleOptions(const Options& o, bool colourGiven, bool newlineGiven) {
   const bool pictureLook = o.picture.ice != Choice::kFromSauce || o.picture.nineDots != Choice::kFromSauce ||
-                           !o.picture.font.empty() || o.picture.scale != 0 || o.picture.dosAspect;
+                           !o.picture.font.empty() || o.picture.scale != 0 || o.picture.dosAspect || o.picture.smallest;
   if (pictureLook && !o.png && !o.batch)
-    return UsageError("--ice, --no-ice, --9px, --8px, --font, --scale and --dos-aspect go with --png or --png-dir", "");
+    return UsageError("--ice, --no-ice, --9px, --8px, --font, --scale, --dos-aspect and --smallest go with --png or --png-dir",
+                      "");
   if (colourGiven && (o.dump || o.png || o.sauce || o.batch || o.list))
     return UsageError("--color goes with the printed text only", "");
   if (newlineGiven && (o.raw || o.sauce)) return UsageError("--newline goes with the text rules, not --raw or --sauce", "");
@@ -210,6 +215,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.picture.scale = n[0] - '0';
     } else if (!optionsEnd && a == "--dos-aspect") {
       o.picture.dosAspect = true;
+    } else if (!optionsEnd && a == "--smallest") {
+      o.picture.smallest = true;
     } else if (!optionsEnd && (a == "--format" || StartsWith(a, "--format="))) {
       if (a == "--format" && i + 1 == argc) return UsageError("--format needs a format's name", "");
       const std::string_view name = a == "--format" ? std::string_view(argv[++i]) : a.substr(9);

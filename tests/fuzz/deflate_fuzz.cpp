@@ -1,5 +1,6 @@
 // Any bytes as a picture's lines for the picture deflater: whatever the lines, the line length
-// and the text row's height, zlib must inflate the stream to exactly those bytes.
+// and the text row's height, and with either effort, zlib must inflate the stream to exactly
+// those bytes.
 #include <zlib.h>
 
 #include <cstddef>
@@ -13,10 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   const size_t stride = 1 + (static_cast<size_t>(data[0]) << 8 | data[1]);
   const int rowLines = data[2] % 40;
+  const auto effort = data[2] & 0x80 ? host::DeflateEffort::kSmallest : host::DeflateEffort::kQuick;
   const size_t lines = (size - 3) / stride;
   const std::vector<uint8_t> raw(data + 3, data + 3 + lines * stride);
   std::vector<uint8_t> stream;
-  host::DeflatePicture(raw.data(), lines, stride, rowLines, stream);
+  host::DeflatePicture(raw.data(), lines, stride, rowLines, effort, stream);
   std::vector<uint8_t> back(raw.size() + 1);
   uLongf got = back.size();
   if (uncompress(back.data(), &got, stream.data(), stream.size()) != Z_OK || got != raw.size() ||

@@ -75,10 +75,11 @@ std::vector<Case> Cases() {
 }
 
 TEST(PictureDeflate, EveryStreamInflatesToTheBytesGiven) {
+  for (const host::DeflateEffort effort : {host::DeflateEffort::kQuick, host::DeflateEffort::kSmallest})
   for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.name + (effort == host::DeflateEffort::kSmallest ? ", smallest" : ", quick"));
     std::vector<uint8_t> stream{0xAB};  // what was there before is kept
-    host::DeflatePicture(c.raw.data(), c.raw.size() / c.stride, c.stride, c.rowLines, stream);
+    host::DeflatePicture(c.raw.data(), c.raw.size() / c.stride, c.stride, c.rowLines, effort, stream);
     ASSERT_EQ(stream[0], 0xAB);
     stream.erase(stream.begin());
     int status = 0;
@@ -144,14 +145,20 @@ TEST(PictureDeflate, DistanceAndLengthCodesMatchTheFormatsTable) {
 
 // What it is for: a text row that comes back five rows down, 25,680 bytes on, is found by looking
 // up whole rows. zlib's hash chains, crowded by the font's few patterns, reach it only by chance.
+// The smallest parse, weighing every way through the bytes, beats zlib's slowest level, which
+// tries far more matches but takes the first good one.
 TEST(PictureDeflate, APictureOfTextComesOutSmallerThanZlibMakesIt) {
   const std::vector<uint8_t> raw = TextPicture(400, 16, 321, 9);
-  std::vector<uint8_t> ours;
-  host::DeflatePicture(raw.data(), raw.size() / 321, 321, 16, ours);
+  std::vector<uint8_t> quick, smallest;
+  host::DeflatePicture(raw.data(), raw.size() / 321, 321, 16, host::DeflateEffort::kQuick, quick);
+  host::DeflatePicture(raw.data(), raw.size() / 321, 321, 16, host::DeflateEffort::kSmallest, smallest);
   std::vector<uint8_t> zlib(compressBound(raw.size()));
-  uLongf zlibSize = zlib.size();
-  ASSERT_EQ(compress2(zlib.data(), &zlibSize, raw.data(), raw.size(), Z_DEFAULT_COMPRESSION), Z_OK);
-  EXPECT_LT(ours.size(), zlibSize);
+  uLongf zlibDefault = zlib.size(), zlibBest = zlib.size();
+  ASSERT_EQ(compress2(zlib.data(), &zlibDefault, raw.data(), raw.size(), Z_DEFAULT_COMPRESSION), Z_OK);
+  ASSERT_EQ(compress2(zlib.data(), &zlibBest, raw.data(), raw.size(), Z_BEST_COMPRESSION), Z_OK);
+  EXPECT_LT(quick.size(), zlibDefault);
+  EXPECT_LT(smallest.size(), zlibBest);
+  EXPECT_LT(smallest.size(), quick.size());
 }
 
 }  // namespace

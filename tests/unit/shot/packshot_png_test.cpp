@@ -155,6 +155,31 @@ TEST_F(PackshotPng, ScaleAndDosAspectSizeThePicture) {
   }
 }
 
+// --smallest changes the bytes, never the pixels: in one picture and in a batch, for the
+// looks whose lines repeat differently (nine-pixel cells, scaled, stretched).
+TEST_F(PackshotPng, TheSmallestPictureHasTheSamePixelsInFewerBytes) {
+  const std::string scene = ArtFiles().back();
+  for (const char* look : {"", "--9px --ice", "--scale 2", "--dos-aspect --font 'IBM EGA'"}) {
+    SCOPED_TRACE(look);
+    const std::string quick = Out("quick.png"), smallest = Out("smallest.png");
+    ASSERT_EQ(Shell(Cmd(std::string(look) + " --png " + Quote(quick) + " " + Quote(scene))).status, 0);
+    ASSERT_EQ(Shell(Cmd(std::string(look) + " --smallest --png " + Quote(smallest) + " " + Quote(scene))).status, 0);
+    Image a{}, b{};
+    ASSERT_TRUE(ReadPng(quick, a));
+    ASSERT_TRUE(ReadPng(smallest, b));
+    EXPECT_TRUE(a.width == b.width && a.height == b.height && a.rgb == b.rgb);
+    EXPECT_LT(fs::file_size(smallest), fs::file_size(quick));
+  }
+  const fs::path batch = dir_ / "batch";
+  ASSERT_EQ(Shell(Cmd("--smallest --png-dir " + Quote(batch.string()) + " " + Quote(scene))).status, 0);
+  Image a{}, b{};
+  ASSERT_TRUE(ReadPng((batch / "SCENE.ANS.png").string(), b));
+  ASSERT_EQ(Shell(Cmd("--png " + Quote(Out("quick.png")) + " " + Quote(scene))).status, 0);
+  ASSERT_TRUE(ReadPng(Out("quick.png"), a));
+  EXPECT_TRUE(a.rgb == b.rgb);
+  EXPECT_LT(fs::file_size(batch / "SCENE.ANS.png"), fs::file_size(Out("quick.png")));
+}
+
 TEST_F(PackshotPng, AHugeFileIsRefusedInOneLineAndEarly) {
   const std::string png = Out("huge.png");
   // 100 MB of short lines; the run must stop at the limit, not read them all.
@@ -255,7 +280,8 @@ TEST_F(PackshotPng, UsageErrors) {
                            "--sauce --raw x.ans", "--sauce --closing x.ans", "--sauce --screen x.ans",
                            "--png a.png --font", "--png a.png --font= x.ans", "--png a.png --scale 0 x.ans",
                            "--png a.png --scale=9 x.ans", "--png a.png --scale 2x x.ans", "--png a.png --scale x.ans",
-                           "--font 'IBM VGA' x.ans", "--scale 2 x.ans", "--dos-aspect x.ans"}) {
+                           "--font 'IBM VGA' x.ans", "--scale 2 x.ans", "--dos-aspect x.ans", "--smallest x.ans",
+                           "--smallest --dump x.ans"}) {
     const Result r = Shell(Cmd(std::string(args) + " 2>&1"));
     EXPECT_EQ(r.status, 2) << args << ": " << r.out;
   }

@@ -1,0 +1,16 @@
+#include "host/picture_match.h"
+
+#include "host/deflate_block.h"
+
+namespace host {
+
+std::vector<size_t> PictureDistances(size_t stride, int rowLines) {
+  std::vector<size_t> distances{1};
+  for (size_t k = 1; k <= 16 && k * stride <= kDeflateWindow; ++k) distances.push_back(k * stride);
+  const size_t row = rowLines > 0 ? static_cast<size_t>(rowLines) : 16;
+  for (size_t k = 2 * row; k * stride <= kDeflateWindow; k += row)
+    if (k > 16) distances.push_back(k * stride);
+  return distances;
+}
+
+}  // namespace host
