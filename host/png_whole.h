@@ -27,9 +27,9 @@ constexpr size_t kWholePngLimit = size_t{96} << 20;
 // smallest sum of differences a line) made every deflater's output larger; Up only for lines
 // equal to the one above made nothing smaller. The palette's order changes nothing without a filter
 // (a relabelling of the nibbles), and every piece uses all 16 colours, so 2 bits a pixel never
-// applies. Smaller costs far more time: a parse that weighs every way through the bytes, over the
-// same guesses, came to an estimated 0.85 of the converter's bytes, and zopfli's (one
-// iteration) to 0.83 in 1.5 s a piece.
+// applies. Smaller costs far more time, so it is asked for (--smallest): the parse that weighs
+// every way through the bytes makes about 581,000 (0.84 of the converter's bytes as PNG files)
+// in about 90 ms a piece; zopfli (one iteration) came to 0.83 in 1.5 s a piece.
 
 struct PngPicture {
   int width, height;
