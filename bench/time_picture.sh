@@ -43,21 +43,33 @@ if ! command -v ansilove > /dev/null; then
   fi
 fi
 
-mkdir -p "$work/art" "$work/packshot" "$work/ansilove"
+mkdir -p "$work/art" "$work/packshot" "$work/ansilove" "$work/smallest"
 "$bin/make_art" --pieces "$work/art" 40
 pieces=("$work"/art/*.ans)
 
 # The picture's name without a process of its own, so the loop costs the same for both.
 packshot_one() { local name=${1##*/}; "$bin/packshot" --png "$work/packshot/${name%.ans}.png" "$1"; }
+smallest_one() { local name=${1##*/}; "$bin/packshot" --smallest --png "$work/smallest/${name%.ans}.png" "$1"; }
+# All the pieces in one process, as an archive would run it: the batch on one thread.
+batch_all() { "$bin/packshot" --png-dir "$work/batch" -j 1 "$@"; }
 ansilove_one() { local name=${1##*/}; ansilove -q -o "$work/ansilove/${name%.ans}.png" "$1" > /dev/null; }
 
-# Processor time (user and system, in ms) of converting every piece, the best of three rounds:
-# steadier than the clock on a shared machine.
+# Processor time (user and system, in ms) of converting every piece, the best of three rounds
+# (or of $2): steadier than the clock on a shared machine.
 cpu_ms() {
   local best="" one
-  for _ in 1 2 3; do
+  for _ in $(seq "${2:-3}"); do
     one=$( { TIMEFORMAT='%3U %3S'; time { for f in "${pieces[@]}"; do "$1" "$f"; done; }; } 2>&1 |
            awk '{ printf "%d", ($1 + $2) * 1000 }')
+    if [ -z "$best" ] || [ "$one" -lt "$best" ]; then best=$one; fi
+  done
+  echo "$best"
+}
+# The same for one run of the command over all the pieces at once.
+cpu_ms_all() {
+  local best="" one
+  for _ in 1 2 3; do
+    one=$( { TIMEFORMAT='%3U %3S'; time { "$1" "${pieces[@]}"; }; } 2>&1 | awk '{ printf "%d", ($1 + $2) * 1000 }')
     if [ -z "$best" ] || [ "$one" -lt "$best" ]; then best=$one; fi
   done
   echo "$best"
@@ -78,10 +90,16 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 pc=$(cpu_ms packshot_one); ac=$(cpu_ms ansilove_one)
 sc=$(cpu_ms started_one); tc=$(cpu_ms text_one)
 pw=$(wall_ms packshot_one); aw=$(wall_ms ansilove_one)
+bc=$(cpu_ms_all batch_all); mc=$(cpu_ms smallest_one 1)
 pb=$(cat "$work"/packshot/*.png | wc -c); ab=$(cat "$work"/ansilove/*.png | wc -c)
+mb=$(cat "$work"/smallest/*.png | wc -c)
 printf '40 pieces, one file each: packshot --png %d ms of processor time, ansilove %d ms: %s of its time\n' \
   "$pc" "$ac" "$(ratio "$pc" "$ac")"
 printf '  of which: %d ms starting the process, %d ms more to interpret the pieces (as text), %d ms more to draw and deflate\n' \
   "$sc" "$((tc > sc ? tc - sc : 0))" "$((pc > tc ? pc - tc : 0))"
 printf '  by the clock (best of five a file): packshot %d ms, ansilove %d ms: %s\n' "$pw" "$aw" "$(ratio "$pw" "$aw")"
+printf '  in one process (--png-dir -j 1): %d ms of processor time, %.1f ms a piece: %s of its time\n' \
+  "$bc" "$(awk -v t="$bc" -v n="${#pieces[@]}" 'BEGIN { print t / n }')" "$(ratio "$bc" "$ac")"
 printf '  pictures: packshot %d bytes, ansilove %d bytes: %s of its bytes\n' "$pb" "$ab" "$(ratio "$pb" "$ab")"
+printf '  --smallest: %d bytes, %s of its bytes, in %d ms of processor time (%s of its time)\n' \
+  "$mb" "$(ratio "$mb" "$ab")" "$mc" "$(ratio "$mc" "$ac")"

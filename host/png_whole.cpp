@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,24 @@ namespace {
 size_t LineBytes(const PngPicture& p) {
   const size_t w = static_cast<size_t>(p.width);
   return p.colours == 0 ? w * 3 : p.colours <= 16 ? (w + 1) / 2 : w;
+}
+
+// Pixels (palette indexes below 16) packed two to a byte, the first in the high half: eight
+// at a time where the machine's order allows, a word's 16-bit lanes each folded to a byte.
+void PackNibbles(const uint8_t* pixels, size_t bytes, uint8_t* out) {
+  size_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; x + 4 <= bytes; x += 4) {
+      uint64_t v;
+      std::memcpy(&v, pixels + 2 * x, 8);
+      v &= 0x0F0F0F0F0F0F0F0Fu;
+      v = (v & 0x00FF00FF00FF00FFu) << 4 | (v >> 8 & 0x00FF00FF00FF00FFu);
+      v = (v | v >> 8) & 0x0000FFFF0000FFFFu;
+      const uint32_t four = static_cast<uint32_t>(v | v >> 16);
+      std::memcpy(out + x, &four, 4);
+    }
+  }
+  for (; x < bytes; ++x) out[x] = static_cast<uint8_t>(pixels[2 * x] << 4 | (pixels[2 * x + 1] & 0x0F));
 }
 
 void Put32(uint8_t* at, uint32_t v) {
@@ -53,7 +72,7 @@ std::unique_ptr<uint8_t[]> RawPngLines(const PngPicture& p) {
     }
     p.source(p.context, y, line.get());
     line[p.width] = 0;  // the low half of an odd width's last byte
-    for (size_t x = 0; x + 1 < stride; ++x) out[1 + x] = static_cast<uint8_t>(line[2 * x] << 4 | (line[2 * x + 1] & 0x0F));
+    PackNibbles(line.get(), stride - 1, out + 1);
   }
   return raw;
 }
