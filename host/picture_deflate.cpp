@@ -33,11 +33,12 @@ class Parser {
     lengthCost_.fill(7 * 16), distanceCost_.fill(5 * 16);
   }
 
-  void Parse(std::vector<DeflateSymbol>& symbols) {
+  bool Parse(DeflateStop stop, std::vector<DeflateSymbol>& symbols) {
     symbols.reserve(size_ / 16 + 16);
     size_t p = 0, learned = 0;
     while (p < size_) {
       if (symbols.size() - learned >= kBlockSymbols) {
+        if (stop.asked && stop.asked(stop.context)) return false;
         Learn(symbols.data() + learned, symbols.size() - learned);
         learned = symbols.size();
       }
@@ -61,6 +62,7 @@ class Parser {
       for (size_t i = p + 1; i < p + m.length; ++i) Insert(i);
       p += m.length;
     }
+    return true;
   }
 
  private:
@@ -133,15 +135,15 @@ class Parser {
 
 }  // namespace
 
-void DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, DeflateEffort effort,
-                    std::vector<uint8_t>& out) {
+bool DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, DeflateEffort effort,
+                    std::vector<uint8_t>& out, DeflateStop stop) {
   const size_t size = lines * stride;
   std::vector<DeflateSymbol> symbols;
   if (effort == DeflateEffort::kSmallest) {
-    CheapestParse(raw, size, stride, rowLines, symbols);
+    if (!CheapestParse(raw, size, stride, rowLines, stop, symbols)) return false;
   } else {
     auto parser = std::make_unique<Parser>(raw, size, stride, rowLines);  // 256 KB of tables
-    parser->Parse(symbols);
+    if (!parser->Parse(stop, symbols)) return false;
   }
   // Deflate with a 32 KB window; the level's hint (default or slowest) as zlib would set it.
   out.push_back(0x78), out.push_back(effort == DeflateEffort::kSmallest ? 0xDA : 0x9C);
@@ -154,6 +156,7 @@ void DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLine
   bits.Flush();
   const uint32_t adler = libdeflate_adler32(1, raw, size);
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(adler >> shift));
+  return true;
 }
 
 }  // namespace host

@@ -18,10 +18,18 @@ enum class DeflateEffort : uint8_t {
   kSmallest,  // about 8% fewer bytes than quick, in about 35 times its time
 };
 
+// Asked between stretches of the work (a megabyte of the smallest parse, a block of the quick
+// one); true gives up. A huge picture takes --smallest seconds, and a signal must not wait them.
+struct DeflateStop {
+  bool (*asked)(void* context);
+  void* context;
+};
+
 // raw: `lines` lines of `stride` bytes (a PNG filter byte and the pixels). rowLines: the lines a
 // text row takes, when text rows repeat evenly (0 when they do not). The whole zlib stream,
-// header and Adler-32 included, is appended to out.
-void DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, DeflateEffort effort,
-                    std::vector<uint8_t>& out);
+// header and Adler-32 included, is appended to out. False when `stop` gave up; out then holds
+// no stream worth keeping.
+bool DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, DeflateEffort effort,
+                    std::vector<uint8_t>& out, DeflateStop stop = {});
 
 }  // namespace host

@@ -157,7 +157,8 @@ void CheapestPath(const uint8_t* bytes, size_t count, const std::vector<uint32_t
 
 }  // namespace
 
-void CheapestParse(const uint8_t* raw, size_t size, size_t stride, int rowLines, std::vector<DeflateSymbol>& symbols) {
+bool CheapestParse(const uint8_t* raw, size_t size, size_t stride, int rowLines, DeflateStop stop,
+                   std::vector<DeflateSymbol>& symbols) {
   auto finder = std::make_unique<MatchFinder>(raw, size, stride, rowLines);  // 384 KB of tables
   const size_t segment = std::min(size, kSegment);
   std::vector<uint32_t> first(segment + 1), cost(segment + 1);
@@ -166,6 +167,7 @@ void CheapestParse(const uint8_t* raw, size_t size, size_t stride, int rowLines,
   std::vector<DeflateSymbol> parse;
   Prices prices = FirstPrices();
   for (size_t start = 0; start < size; start += segment) {
+    if (stop.asked && stop.asked(stop.context)) return false;
     const size_t end = std::min(size, start + segment);
     candidates.clear();
     // Inside a match of the longest length the bytes mostly go on repeating: a later start
@@ -187,6 +189,7 @@ void CheapestParse(const uint8_t* raw, size_t size, size_t stride, int rowLines,
     }
     symbols.insert(symbols.end(), parse.begin(), parse.end());
   }
+  return true;
 }
 
 }  // namespace host

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "host/deflate_block.h"
+#include "host/picture_deflate.h"
 
 namespace host {
 
-// raw: `size` bytes, lines of `stride` bytes; rowLines as for DeflatePicture. The parse is
-// appended to symbols.
-void CheapestParse(const uint8_t* raw, size_t size, size_t stride, int rowLines, std::vector<DeflateSymbol>& symbols);
+// raw: `size` bytes, lines of `stride` bytes; rowLines and stop as for DeflatePicture. The parse
+// is appended to symbols; false when stop gave up.
+bool CheapestParse(const uint8_t* raw, size_t size, size_t stride, int rowLines, DeflateStop stop,
+                   std::vector<DeflateSymbol>& symbols);
 
 }  // namespace host

@@ -44,6 +44,13 @@ void SourceLine(void* context, int y, uint8_t* line) {
   job.source(job.context, y, line);
 }
 
+// The same look, asked by the deflater between stretches of its work.
+bool StopDeflating(void* context) {
+  auto& job = *static_cast<PngJob*>(context);
+  if (job.watchSignals && !job.interrupted && pc::EndingSignalWaits()) job.interrupted = true;
+  return job.interrupted;
+}
+
 void OnPngError(png_structp png, png_const_charp message) {
   auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
   std::snprintf(job->message, sizeof job->message, "%s", message);
@@ -93,7 +100,8 @@ bool StreamPng(PngJob& job) {
 
 // A picture that fits in memory is deflated whole: smaller and faster; a larger one is streamed.
 bool EncodePng(PngJob& job) {
-  const PngPicture picture{job.width, job.height, job.rowLines, job.effort, job.palette, job.colours, SourceLine, &job};
+  const PngPicture picture{job.width,   job.height,  job.rowLines, job.effort,           job.palette,
+                           job.colours, SourceLine, &job,         {StopDeflating, &job}};
   if (RawPngBytes(picture) > kWholePngLimit) return StreamPng(job);
   std::string why;
   if (WriteWholePng(job.file, picture, why) && !job.interrupted) return true;
@@ -162,7 +170,7 @@ bool WritePng(const std::string& path, int width, int height, int rowLines, Defl
     if (ok && std::fflush(job.file) != 0) ok = false, why = std::strerror(errno);
     if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);
   }
-  // One may have come while nothing looked (the picture being deflated in one go).
+  // One may have come since the last look.
   if (ok && job.watchSignals && pc::EndingSignalWaits()) ok = false, why = "interrupted";
   if (ok) {
     const pc::CommitResult commit = pc::CommitNewFile(file, path);

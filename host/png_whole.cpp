@@ -81,7 +81,10 @@ bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error) {
   const size_t stride = LineBytes(p) + 1;
   auto raw = RawPngLines(p);
   std::vector<uint8_t> deflated;
-  DeflatePicture(raw.get(), static_cast<size_t>(p.height), stride, p.rowLines, p.effort, deflated);
+  if (!DeflatePicture(raw.get(), static_cast<size_t>(p.height), stride, p.rowLines, p.effort, deflated, p.stop)) {
+    error = "interrupted";
+    return false;
+  }
   raw.reset();
 
   uint8_t header[13];

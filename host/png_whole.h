@@ -39,6 +39,7 @@ struct PngPicture {
   int colours;              // 1-256: indexed, 4 bits a pixel up to 16; 0: RGB
   PixelLineSource source;
   void* context;
+  DeflateStop stop;  // asked while the picture is deflated
 };
 
 // Bytes of raw image data (filter byte and pixels of every line) the picture needs.
@@ -48,7 +49,8 @@ size_t RawPngBytes(const PngPicture& p);
 // holds them (two to a byte at 4 bits).
 std::unique_ptr<uint8_t[]> RawPngLines(const PngPicture& p);
 
-// Writes the whole PNG to `file`. False with a reason on failure.
+// Writes the whole PNG to `file`. False with a reason on failure ("interrupted" when p.stop gave
+// up).
 bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error);
 
 }  // namespace host

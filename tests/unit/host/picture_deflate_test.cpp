@@ -75,18 +75,44 @@ std::vector<Case> Cases() {
 }
 
 TEST(PictureDeflate, EveryStreamInflatesToTheBytesGiven) {
-  for (const host::DeflateEffort effort : {host::DeflateEffort::kQuick, host::DeflateEffort::kSmallest})
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name + (effort == host::DeflateEffort::kSmallest ? ", smallest" : ", quick"));
-    std::vector<uint8_t> stream{0xAB};  // what was there before is kept
-    host::DeflatePicture(c.raw.data(), c.raw.size() / c.stride, c.stride, c.rowLines, effort, stream);
-    ASSERT_EQ(stream[0], 0xAB);
-    stream.erase(stream.begin());
-    int status = 0;
-    const std::vector<uint8_t> back = Inflated(stream, c.raw.size(), status);
-    EXPECT_EQ(status, Z_OK);
-    EXPECT_TRUE(back == std::vector<uint8_t>(c.raw.begin(), c.raw.begin() + back.size()) && back.size() == c.raw.size() / c.stride * c.stride)
-        << back.size() << " bytes back of " << c.raw.size();
+  for (const host::DeflateEffort effort : {host::DeflateEffort::kQuick, host::DeflateEffort::kSmallest}) {
+    for (const Case& c : Cases()) {
+      SCOPED_TRACE(c.name + (effort == host::DeflateEffort::kSmallest ? ", smallest" : ", quick"));
+      std::vector<uint8_t> stream{0xAB};  // what was there before is kept
+      EXPECT_TRUE(host::DeflatePicture(c.raw.data(), c.raw.size() / c.stride, c.stride, c.rowLines, effort, stream));
+      ASSERT_EQ(stream[0], 0xAB);
+      stream.erase(stream.begin());
+      int status = 0;
+      const std::vector<uint8_t> back = Inflated(stream, c.raw.size(), status);
+      EXPECT_EQ(status, Z_OK);
+      EXPECT_TRUE(back == std::vector<uint8_t>(c.raw.begin(), c.raw.begin() + back.size()) &&
+                  back.size() == c.raw.size() / c.stride * c.stride)
+          << back.size() << " bytes back of " << c.raw.size();
+    }
+  }
+}
+
+// A stop asked between stretches of the work ends it there; one that never says so is asked and
+// changes nothing.
+TEST(PictureDeflate, AStopGivesUpBetweenStretchesOfWork) {
+  std::mt19937 random(11);
+  std::vector<uint8_t> noise(3 << 20);  // three megabytes: three of the smallest parse's stretches, many blocks
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+  struct Asks {
+    int count, yesAt;
+  };
+  const auto ask = [](void* context) {
+    auto& a = *static_cast<Asks*>(context);
+    return ++a.count == a.yesAt;
+  };
+  for (const host::DeflateEffort effort : {host::DeflateEffort::kQuick, host::DeflateEffort::kSmallest}) {
+    SCOPED_TRACE(effort == host::DeflateEffort::kSmallest ? "smallest" : "quick");
+    Asks never{0, -1}, second{0, 2};
+    std::vector<uint8_t> whole, cut;
+    EXPECT_TRUE(host::DeflatePicture(noise.data(), noise.size() / 1024, 1024, 16, effort, whole, {ask, &never}));
+    EXPECT_GE(never.count, 2);
+    EXPECT_FALSE(host::DeflatePicture(noise.data(), noise.size() / 1024, 1024, 16, effort, cut, {ask, &second}));
+    EXPECT_EQ(second.count, 2) << "asked no more once it said stop";
   }
 }
 

@@ -45,9 +45,9 @@ struct Case {
   int times;  // 1: a request to stop; 2: the second one ends the process
 };
 
-class PackshotSignal : public PackshotFixture, public ::testing::WithParamInterface<Case> {
+class SignalledRun : public PackshotFixture {
  protected:
-  pid_t Start(const std::string& art, const std::string& png, bool unnamedRefused) {
+  pid_t Start(const std::string& art, const std::string& png, bool unnamedRefused, bool smallest = false) {
     const pid_t pid = fork();
     if (pid == 0) {
       rlimit noCore{0, 0};
@@ -57,7 +57,10 @@ class PackshotSignal : public PackshotFixture, public ::testing::WithParamInterf
         setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
       }
       const std::string program = Packshot().string();
-      execl(program.c_str(), program.c_str(), "--png", png.c_str(), art.c_str(), static_cast<char*>(nullptr));
+      if (smallest)
+        execl(program.c_str(), program.c_str(), "--smallest", "--png", png.c_str(), art.c_str(), static_cast<char*>(nullptr));
+      else
+        execl(program.c_str(), program.c_str(), "--png", png.c_str(), art.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     return pid;
@@ -73,7 +76,44 @@ class PackshotSignal : public PackshotFixture, public ::testing::WithParamInterf
     }
     return false;
   }
+
+  // Waits until the process writes its picture; false when it ended first or never did.
+  bool WaitUntilWriting(pid_t pid, const std::string& art, int& status) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && waitpid(pid, &status, WNOHANG) == 0) {
+      if (Writing(pid, art)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
 };
+
+class PackshotSignal : public SignalledRun, public ::testing::WithParamInterface<Case> {};
+
+// --smallest takes seconds over a picture this large, during which a named file holds the
+// ending signals off; the deflater looks for them between megabytes, so a second signal (the
+// first asks for the picture to be finished) ends the run at once, not when it is deflated.
+TEST_F(SignalledRun, TheSmallestPictureStopsSoonForASignal) {
+  const std::string art = File("LARGE.ANS", LargeArt());
+  const std::string png = (dir_ / "out.png").string();
+  const pid_t pid = Start(art, png, true, true);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  const bool writing = WaitUntilWriting(pid, art, status);
+  if (!writing) kill(pid, SIGKILL), waitpid(pid, &status, 0);
+  ASSERT_TRUE(writing) << "packshot ended before it wrote, status " << status;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into the deflating
+  kill(pid, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // taken as the first, not merged with the second
+  const auto signalled = std::chrono::steady_clock::now();
+  kill(pid, SIGTERM);
+  waitpid(pid, &status, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_FALSE(fs::exists(png));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "only the art is left";
+}
 
 TEST_P(PackshotSignal, LeavesNoFileBehind) {
   const Case c = GetParam();
