@@ -36,7 +36,8 @@ inline size_t MatchLength(const uint8_t* a, const uint8_t* b, size_t most) {
 }
 
 // The distances worth trying at every byte, nearest first: the byte before (runs), the lines
-// above as far as a text row of 16 lines, and whole text rows above, all within the window.
+// above as far as a text row of 16 lines, and up to 32 whole text rows above, all within the
+// window.
 // rowLines 0: rows of 16 lines are assumed.
 std::vector<size_t> PictureDistances(size_t stride, int rowLines);
 

@@ -11,8 +11,10 @@
 namespace host {
 namespace {
 
-// Bytes whose path is found together: the tables stay about 12 bytes a byte of it.
-constexpr size_t kSegment = size_t{1} << 20;
+// Bytes whose path is found together: the tables stay about 12 bytes a byte of it. A stretch
+// ends sooner when its matches pass a budget (a picture of text keeps a few a byte; bytes made
+// to give every distance a longer match could give 50).
+constexpr size_t kSegment = size_t{1} << 20, kCandidateBudget = size_t{4} << 20;
 constexpr int kHashBits = 16, kChainSteps = 32;
 // Rounds of pricing: the third still gains about 0.3%, a fourth less than 0.1%.
 constexpr int kRounds = 3;
@@ -166,14 +168,18 @@ bool CheapestParse(const uint8_t* raw, size_t size, size_t stride, int rowLines,
   std::vector<Candidate> candidates;
   std::vector<DeflateSymbol> parse;
   Prices prices = FirstPrices();
-  for (size_t start = 0; start < size; start += segment) {
+  for (size_t start = 0, end = 0; start < size; start = end) {
     if (stop.asked && stop.asked(stop.context)) return false;
-    const size_t end = std::min(size, start + segment);
+    end = std::min(size, start + segment);
     candidates.clear();
     // Inside a match of the longest length the bytes mostly go on repeating: a later start
     // there would seldom pay, so none is looked for until it ends.
     size_t lookFrom = start;
     for (size_t p = start; p < end; ++p) {
+      if (candidates.size() >= kCandidateBudget) {
+        end = p;
+        break;
+      }
       first[p - start] = static_cast<uint32_t>(candidates.size());
       if (p >= lookFrom) {
         const size_t longest = finder->Find(p, end, candidates);
