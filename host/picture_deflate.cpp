@@ -59,7 +59,9 @@ class Parser {
         }
       }
       symbols.push_back({static_cast<uint16_t>(m.length), static_cast<uint16_t>(m.distance)});
-      for (size_t i = p + 1; i < p + m.length; ++i) Insert(i);
+      // The inside of a longest match is mostly a line repeated, which the guesses find without
+      // the chain: only its last bytes go in (a tenth less time, 0.4% more bytes).
+      for (size_t i = m.length == kDeflateMaxMatch ? p + m.length - 3 : p + 1; i < p + m.length; ++i) Insert(i);
       p += m.length;
     }
     return true;
@@ -86,7 +88,8 @@ class Parser {
     const size_t most = std::min<size_t>(kDeflateMaxMatch, size_ - p);
     if (most < 4) return best;
     const uint32_t here = Load32(raw_ + p);
-    auto consider = [&](size_t distance) {
+    // Inlined by force: called for 30 guesses at a byte, a call each costs 15% of the parse.
+    auto consider = [&](size_t distance) __attribute__((always_inline)) {
       if (distance == 0 || distance > p || distance > kDeflateWindow) return;
       if ((here ^ Load32(raw_ + p - distance)) & kFirstThree) return;  // not even a shortest match
       const size_t length = MatchLength(raw_ + p, raw_ + p - distance, most);
