@@ -7,23 +7,6 @@
 namespace host {
 namespace {
 
-struct LengthTable {
-  std::array<uint8_t, 259> code{}, extraBits{};
-  std::array<uint16_t, 259> extra{};
-  constexpr LengthTable() {
-    constexpr int base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                              31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    constexpr int bits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    for (int length = 3; length <= 258; ++length) {
-      int i = 28;
-      while (base[i] > length) --i;
-      code[length] = static_cast<uint8_t>(i), extraBits[length] = static_cast<uint8_t>(bits[i]);
-      extra[length] = static_cast<uint16_t>(length - base[i]);
-    }
-  }
-};
-constexpr LengthTable kLengths;
-
 unsigned DistanceBase(int code) {
   if (code < 4) return static_cast<unsigned>(code) + 1;
   return ((2u + static_cast<unsigned>(code & 1)) << DistanceExtraBits(code)) + 1;
@@ -71,9 +54,6 @@ std::vector<LengthRun> RunsOf(const std::vector<uint8_t>& all) {
 }
 
 }  // namespace
-
-int LengthCode(int length) { return kLengths.code[length]; }
-int LengthExtraBits(int length) { return kLengths.extraBits[length]; }
 
 void CountSymbols(const DeflateSymbol* symbols, size_t count, std::vector<uint32_t>& litlen, std::vector<uint32_t>& dist) {
   litlen.assign(286, 0), dist.assign(30, 0);
@@ -191,7 +171,7 @@ void WriteDynamicBlock(DeflateBits& bits, const DeflateSymbol* symbols, size_t c
     }
     const int code = LengthCode(s.litlen);
     bits.Put(litlenCodes[257 + code], litlenLengths[257 + code]);
-    if (kLengths.extraBits[s.litlen]) bits.Put(kLengths.extra[s.litlen], kLengths.extraBits[s.litlen]);
+    if (kDeflateLengths.extraBits[s.litlen]) bits.Put(kDeflateLengths.extra[s.litlen], kDeflateLengths.extraBits[s.litlen]);
     const int d = DistanceCode(s.dist);
     bits.Put(distCodes[d], distLengths[d]);
     if (DistanceExtraBits(d)) bits.Put(s.dist - DistanceBase(d), DistanceExtraBits(d));
