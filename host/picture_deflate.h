@@ -14,8 +14,8 @@
 namespace host {
 
 enum class DeflateEffort : uint8_t {
-  kQuick,     // about 2.5 ms for a piece of 200 text rows
-  kSmallest,  // about 8% fewer bytes than quick, in about 35 times its time
+  kQuick,     // about 1.8 ms for a piece of 200 text rows
+  kSmallest,  // about 9% fewer bytes than quick, in about 50 times its time
 };
 
 // Asked between stretches of the work (a megabyte of the smallest parse, a block of the quick
