@@ -96,7 +96,7 @@ std::vector<uint8_t> RawLines(size_t& stride) {
   shot::PrepareDrawing(canvas, shot::Glyphs{&kVgaFont8x16[0][0], 16, 256}, shot::DrawingChoices{false, false, 1, false, false}, d);
   const auto draw = [](void* drawing, int y, uint8_t* line) { shot::DrawCanvasLine(*static_cast<shot::CanvasDrawing*>(drawing), y, line); };
   const host::PngPicture picture{d.width, d.height, shot::TextRowLines(d), host::DeflateEffort::kQuick, d.colours.table.data(),
-                                 static_cast<int>(d.colours.table.size()), draw, &d, {}};
+                                 static_cast<int>(d.colours.table.size()), {draw, nullptr, &d}, {}};
   const size_t size = host::RawPngBytes(picture);
   stride = size / static_cast<size_t>(d.height);
   const auto raw = host::RawPngLines(picture);

@@ -26,8 +26,7 @@ struct PngJob {
   DeflateEffort effort;
   const uint32_t* palette;
   int colours;  // 0: RGB
-  PixelLineSource source;
-  void* context;
+  PixelLines lines;
   uint8_t* line;
   // The ending signals are blocked while a named file is written: the lines stop coming (and
   // the picture fails) once one waits that would end the process.
@@ -36,12 +35,20 @@ struct PngJob {
   char message[256];
 };
 
-// The job's source, asked through the job so that every line first looks for a signal.
+// The job's sources, asked through the job so that every line first looks for a signal.
+bool Interrupted(PngJob& job, int y) {
+  if (job.watchSignals && !job.interrupted && y % 16 == 0 && pc::EndingSignalWaits()) job.interrupted = true;
+  return job.interrupted;  // what is left is thrown away: no need to draw it
+}
+
 void SourceLine(void* context, int y, uint8_t* line) {
   auto& job = *static_cast<PngJob*>(context);
-  if (job.watchSignals && !job.interrupted && y % 16 == 0 && pc::EndingSignalWaits()) job.interrupted = true;
-  if (job.interrupted) return;  // what is left is thrown away: no need to draw it
-  job.source(job.context, y, line);
+  if (!Interrupted(job, y)) job.lines.line(job.lines.context, y, line);
+}
+
+void PackedSourceLine(void* context, int y, uint8_t* line) {
+  auto& job = *static_cast<PngJob*>(context);
+  if (!Interrupted(job, y)) job.lines.packed(job.lines.context, y, line);
 }
 
 // The same look, asked by the deflater between stretches of its work.
@@ -100,8 +107,9 @@ bool StreamPng(PngJob& job) {
 
 // A picture that fits in memory is deflated whole: smaller and faster; a larger one is streamed.
 bool EncodePng(PngJob& job) {
-  const PngPicture picture{job.width,   job.height,  job.rowLines, job.effort,           job.palette,
-                           job.colours, SourceLine, &job,         {StopDeflating, &job}};
+  const PixelLines lines{SourceLine, job.lines.packed ? PackedSourceLine : nullptr, &job};
+  const PngPicture picture{job.width, job.height, job.rowLines, job.effort, job.palette, job.colours, lines,
+                           {StopDeflating, &job}};
   if (RawPngBytes(picture) > kWholePngLimit) return StreamPng(job);
   std::string why;
   if (WriteWholePng(job.file, picture, why) && !job.interrupted) return true;
@@ -116,10 +124,10 @@ bool Fail(std::string& error, const std::string& why) {
 }
 
 bool WritePng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort, const uint32_t* palette,
-              int colours, PixelLineSource source, void* context, std::string& error) {
+              int colours, PixelLines lines, std::string& error) {
   if (width <= 0 || height <= 0) return Fail(error, "no picture to write");
   auto line = std::make_unique<uint8_t[]>(static_cast<size_t>(width) * (colours == 0 ? 3 : 1));
-  PngJob job{nullptr, width, height, rowLines, effort, palette, colours, source, context, line.get(), false, false, {}};
+  PngJob job{nullptr, width, height, rowLines, effort, palette, colours, lines, line.get(), false, false, {}};
 
   if (path == "-") {
     if (isatty(STDOUT_FILENO)) return Fail(error, "standard output is a terminal; a picture goes to a file or a pipe");
@@ -185,14 +193,16 @@ bool WritePng(const std::string& path, int width, int height, int rowLines, Defl
 }  // namespace
 
 bool WriteIndexedPng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort,
-                     const uint32_t* palette, int colours, PixelLineSource source, void* context, std::string& error) {
+                     const uint32_t* palette, int colours, PixelLines lines, std::string& error) {
   if (colours < 1 || colours > 256) return Fail(error, "no picture to write");
-  return WritePng(path, width, height, rowLines, effort, palette, colours, source, context, error);
+  if (colours > 16) lines.packed = nullptr;
+  return WritePng(path, width, height, rowLines, effort, palette, colours, lines, error);
 }
 
 bool WriteRgbPng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort,
-                 PixelLineSource source, void* context, std::string& error) {
-  return WritePng(path, width, height, rowLines, effort, nullptr, 0, source, context, error);
+                 PixelLines lines, std::string& error) {
+  lines.packed = nullptr;
+  return WritePng(path, width, height, rowLines, effort, nullptr, 0, lines, error);
 }
 
 }  // namespace host

@@ -18,10 +18,10 @@ namespace host {
 // keeps its permissions. A device or a FIFO is written where it is. "-" writes to standard
 // output. False with a reason on any failure.
 bool WriteIndexedPng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort,
-                     const uint32_t* palette, int colours, PixelLineSource source, void* context, std::string& error);
+                     const uint32_t* palette, int colours, PixelLines lines, std::string& error);
 
 // The same for a picture of any colours: 24 bits a pixel, the source giving red, green, blue.
 bool WriteRgbPng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort,
-                 PixelLineSource source, void* context, std::string& error);
+                 PixelLines lines, std::string& error);
 
 }  // namespace host

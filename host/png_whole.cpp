@@ -66,11 +66,11 @@ std::unique_ptr<uint8_t[]> RawPngLines(const PngPicture& p) {
   for (int y = 0; y < p.height; ++y) {
     uint8_t* out = raw.get() + y * stride;
     out[0] = 0;  // filter "none": measured the smallest for flat colour areas, and free
-    if (!packed) {
-      p.source(p.context, y, out + 1);
+    if (!packed || p.lines.packed) {
+      (packed ? p.lines.packed : p.lines.line)(p.lines.context, y, out + 1);
       continue;
     }
-    p.source(p.context, y, line.get());
+    p.lines.line(p.lines.context, y, line.get());
     line[p.width] = 0;  // the low half of an odd width's last byte
     PackNibbles(line.get(), stride - 1, out + 1);
   }

@@ -37,8 +37,7 @@ struct PngPicture {
   DeflateEffort effort;
   const uint32_t* palette;  // 0xRRGGBB
   int colours;              // 1-256: indexed, 4 bits a pixel up to 16; 0: RGB
-  PixelLineSource source;
-  void* context;
+  PixelLines lines;
   DeflateStop stop;  // asked while the picture is deflated
 };
 

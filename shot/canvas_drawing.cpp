@@ -26,6 +26,22 @@ struct Spread {
 };
 constexpr Spread kSpread;
 
+// The same for two pixels a byte: a cell's line is four bytes, 0xF in each set pixel's half,
+// in memory order on this machine.
+struct NibbleSpread {
+  std::array<uint32_t, 256> mask;
+  constexpr NibbleSpread() : mask{} {
+    for (int bits = 0; bits < 256; ++bits) {
+      uint32_t b[4] = {};
+      for (int px = 0; px < 8; ++px)
+        if (bits & (0x80 >> px)) b[px / 2] |= px % 2 ? 0x0Fu : 0xF0u;
+      mask[bits] = std::endian::native == std::endian::little ? b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24
+                                                              : b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3];
+    }
+  }
+};
+constexpr NibbleSpread kNibbles;
+
 // The masks are built for a little-endian machine; elsewhere the bytes are reversed on store.
 inline void StoreEight(uint8_t* at, uint8_t bits, uint8_t fg, uint8_t bg) {
   const uint64_t m = kSpread.mask[bits];
@@ -92,13 +108,48 @@ int LineBytes(const CanvasDrawing& d) { return d.width * (d.colours.rgb ? 3 : 1)
 
 int TextRowLines(const CanvasDrawing& d) { return d.choices.dosAspect ? 0 : d.glyphs.height * d.choices.scale; }
 
+namespace {
+
+// The text row and the glyph line that picture line y shows: plain repetition, or the 4:3
+// stretch spread evenly.
+void RowAndLine(const CanvasDrawing& d, int y, int& row, int& line) {
+  const long drawn = static_cast<long>(d.canvas->rows) * d.glyphs.height;
+  const long source = static_cast<long>(y) * drawn / d.height;
+  row = static_cast<int>(source / d.glyphs.height), line = static_cast<int>(source % d.glyphs.height);
+}
+
+}  // namespace
+
+bool DrawsPacked(const CanvasDrawing& d) {
+  return !d.colours.rgb && d.colours.table.size() <= 16 && !d.choices.nineDots && d.choices.scale <= 1;
+}
+
+void DrawCanvasPackedLine(const CanvasDrawing& d, int y, uint8_t* packed) {
+  const Canvas& c = *d.canvas;
+  const Glyphs& g = d.glyphs;
+  int row, line;
+  RowAndLine(d, y, row, line);
+  const uint8_t* cells = c.cells.data() + static_cast<size_t>(row) * c.columns * 2;
+  const uint8_t* index = d.colours.cellIndex.empty() ? nullptr
+                                                     : d.colours.cellIndex.data() + static_cast<size_t>(row) * c.columns * 2;
+  const bool wide = g.count == 512;
+  const uint8_t fgMask = wide ? 0x07 : 0x0F, bgMask = d.choices.ice ? 0x0F : 0x07;
+  for (int x = 0; x < c.columns; ++x, packed += 4) {
+    const uint8_t ch = cells[2 * x], attribute = cells[2 * x + 1];
+    const int glyph = ch + (wide && (attribute & 0x08) ? 256 : 0);
+    const uint32_t m = kNibbles.mask[g.lines[glyph * g.height + line]];
+    const uint32_t fg = index ? index[2 * x] : attribute & fgMask;
+    const uint32_t bg = index ? index[2 * x + 1] : (attribute >> 4) & bgMask;
+    const uint32_t v = (fg * 0x11111111u & m) | (bg * 0x11111111u & ~m);
+    std::memcpy(packed, &v, 4);
+  }
+}
+
 void DrawCanvasLine(const CanvasDrawing& d, int y, uint8_t* pixels) {
   const Canvas& c = *d.canvas;
   const Glyphs& g = d.glyphs;
-  // Nearest line of the unscaled drawing: plain repetition, or the 4:3 stretch spread evenly.
-  const long drawn = static_cast<long>(c.rows) * g.height;
-  const long source = static_cast<long>(y) * drawn / d.height;
-  const int row = static_cast<int>(source / g.height), line = static_cast<int>(source % g.height);
+  int row, line;
+  RowAndLine(d, y, row, line);
   const uint8_t* cells = c.cells.data() + static_cast<size_t>(row) * c.columns * 2;
   const bool wide = g.count == 512, nine = d.choices.nineDots;
   const int cellWidth = nine ? 9 : 8;

@@ -57,4 +57,12 @@ int TextRowLines(const CanvasDrawing& d);
 // in its visible phase.
 void DrawCanvasLine(const CanvasDrawing& d, int y, uint8_t* pixels);
 
+// Whether DrawCanvasPackedLine can draw the picture: 16 colours or fewer, 8-pixel cells, no
+// scaling (most pictures).
+bool DrawsPacked(const CanvasDrawing& d);
+
+// The same line with two pixels a byte, the first in the high half, as a 4-bit PNG holds it:
+// LineBytes(d) / 2 bytes. A cell is four stores' worth of work less than drawing and packing.
+void DrawCanvasPackedLine(const CanvasDrawing& d, int y, uint8_t* packed);
+
 }  // namespace shot

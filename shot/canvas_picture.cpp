@@ -67,6 +67,9 @@ Glyphs ChooseGlyphs(const PictureRequest& request, const Canvas& canvas, const S
 }
 
 void DrawLine(void* context, int y, uint8_t* line) { DrawCanvasLine(*static_cast<const CanvasDrawing*>(context), y, line); }
+void DrawPackedLine(void* context, int y, uint8_t* line) {
+  DrawCanvasPackedLine(*static_cast<const CanvasDrawing*>(context), y, line);
+}
 
 }  // namespace
 
@@ -107,13 +110,13 @@ PictureOutcome WriteCanvasPicture(const PictureRequest& request, const Canvas& c
   }
   std::string error;
   const host::DeflateEffort effort = request.smallest ? host::DeflateEffort::kSmallest : host::DeflateEffort::kQuick;
+  const host::PixelLines lines{DrawLine, DrawsPacked(drawing) ? DrawPackedLine : nullptr, &drawing};
   const bool written =
       drawing.colours.rgb
-          ? host::WriteRgbPng(request.out, drawing.width, drawing.height, TextRowLines(drawing), effort, DrawLine, &drawing,
-                              error)
+          ? host::WriteRgbPng(request.out, drawing.width, drawing.height, TextRowLines(drawing), effort, lines, error)
           : host::WriteIndexedPng(request.out, drawing.width, drawing.height, TextRowLines(drawing), effort,
-                                  drawing.colours.table.data(), static_cast<int>(drawing.colours.table.size()), DrawLine,
-                                  &drawing, error);
+                                  drawing.colours.table.data(), static_cast<int>(drawing.colours.table.size()), lines,
+                                  error);
   if (!written) outcome.failure = host::ShownText(request.out) + ": " + error;
   return outcome;
 }
