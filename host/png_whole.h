@@ -22,7 +22,7 @@ constexpr size_t kWholePngLimit = size_t{96} << 20;
 // default level, through gd). Deflating alone, in one process: libdeflate's levels 6, 7, 9 and
 // 12 made 752,819 / 727,209 / 667,836 / 612,868 bytes in 1.9 / 2.8 / 10.3 / 250 ms a piece;
 // zlib's 6 and 9 made 700,896 and 626,676 in 8.5 and 48 ms. The picture deflater makes about
-// 640,000 in about 1.8 ms: within 2% of zlib's best, faster than libdeflate's 6, because it
+// 632,000 in about 1.8 ms: within 1% of zlib's best, faster than libdeflate's 6, because it
 // tries the lines and text rows above at every byte. Filters other than "none" (Sub, Up, or the
 // smallest sum of differences a line) made every deflater's output larger; Up only for lines
 // equal to the one above made nothing smaller. The palette's order changes nothing without a filter
