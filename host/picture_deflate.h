@@ -15,7 +15,7 @@ namespace host {
 
 enum class DeflateEffort : uint8_t {
   kQuick,     // about 1.8 ms for a piece of 200 text rows
-  kSmallest,  // about 9% fewer bytes than quick, in about 50 times its time
+  kSmallest,  // about 8% fewer bytes than quick, in about 50 times its time
 };
 
 // Asked between stretches of the work (a megabyte of the smallest parse, a block of the quick

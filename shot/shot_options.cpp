@@ -54,7 +54,7 @@ constexpr const char* kUsage =
     "                 other name draws in IBM VGA, with a warning\n"
     "  --scale N      every pixel of the picture N x N pixels (1-8), for dense screens\n"
     "  --dos-aspect   stretch the picture's height to the 4:3 screen of the DOS PC\n"
-    "  --smallest     the smallest PNG packshot can make, the same pixels: about 9% fewer\n"
+    "  --smallest     the smallest PNG packshot can make, the same pixels: about 8% fewer\n"
     "                 bytes, in some 20 times the time (for an archive that keeps them)\n"
     "  --png-dir OUT  draw every FILE as --png does, into OUT/NAME.png (NAME: the file's name\n"
     "                 without its folder; a name met again gets NAME~2.png, NAME~3.png...);\n"
