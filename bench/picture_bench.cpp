@@ -13,7 +13,7 @@
 #include "bench/art_generator.h"
 #include "host/headless_host.h"
 #include "host/picture_deflate.h"
-#include "host/png_whole.h"
+#include "host/png_encode.h"
 #include "kit/console.h"
 #include "pc/machine.h"
 #include "shot/canvas_drawing.h"
@@ -104,7 +104,7 @@ std::vector<uint8_t> RawLines(size_t& stride) {
 }
 
 // The same lines deflated four ways: the picture deflater packshot uses (quick, and --smallest),
-// libdeflate at level 7 and zlib at its default level 6 (what libpng used, and the art world's
+// libdeflate at level 7 and zlib at its default level 6 (what libpng uses, and the art world's
 // converter uses).
 void BM_DeflateLines(benchmark::State& state) {
   static size_t stride = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "host/deflate_block.h"
@@ -33,9 +34,11 @@ class Parser {
     lengthCost_.fill(7 * 16), distanceCost_.fill(5 * 16);
   }
 
-  bool Parse(DeflateStop stop, std::vector<DeflateSymbol>& symbols) {
-    symbols.reserve(size_ / 16 + 16);
-    size_t p = 0, learned = 0;
+  // The bytes from `begin` on; those before it are only looked back into.
+  bool Parse(size_t begin, DeflateStop stop, std::vector<DeflateSymbol>& symbols) {
+    symbols.reserve((size_ - begin) / 16 + 16);
+    for (size_t p = 0; p < begin; ++p) Insert(p);
+    size_t p = begin, learned = 0;
     while (p < size_) {
       if (symbols.size() - learned >= kBlockSymbols) {
         if (stop.asked && stop.asked(stop.context)) return false;
@@ -140,28 +143,53 @@ class Parser {
 
 }  // namespace
 
-bool DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, DeflateEffort effort,
-                    std::vector<uint8_t>& out, DeflateStop stop) {
-  const size_t size = lines * stride;
+PictureDeflater::PictureDeflater(size_t stride, int rowLines, DeflateEffort effort, DeflateStop stop)
+    : stride_(stride), rowLines_(rowLines), effort_(effort), stop_(stop) {}
+
+uint8_t* PictureDeflater::Band(size_t lines) {
+  // What the next band may look back into: the window's worth of the bytes so far.
+  const size_t kept = std::min(buffer_.size(), kDeflateWindow);
+  std::memmove(buffer_.data(), buffer_.data() + buffer_.size() - kept, kept);
+  history_ = kept;
+  buffer_.resize(kept + lines * stride_);
+  return buffer_.data() + kept;
+}
+
+bool PictureDeflater::Deflate(bool last, std::vector<uint8_t>& out) {
+  const uint8_t* raw = buffer_.data();
+  const size_t size = buffer_.size();
   std::vector<DeflateSymbol> symbols;
-  if (effort == DeflateEffort::kSmallest) {
-    if (!CheapestParse(raw, size, stride, rowLines, stop, symbols)) return false;
+  if (effort_ == DeflateEffort::kSmallest) {
+    if (!CheapestParse(raw, size, history_, stride_, rowLines_, stop_, symbols)) return false;
   } else {
-    auto parser = std::make_unique<Parser>(raw, size, stride, rowLines);  // 256 KB of tables
-    if (!parser->Parse(stop, symbols)) return false;
+    auto parser = std::make_unique<Parser>(raw, size, stride_, rowLines_);  // 256 KB of tables
+    if (!parser->Parse(history_, stop_, symbols)) return false;
   }
-  // Deflate with a 32 KB window; the level's hint (default or slowest) as zlib would set it.
-  out.push_back(0x78), out.push_back(effort == DeflateEffort::kSmallest ? 0xDA : 0x9C);
-  DeflateBits bits{out};
-  if (symbols.empty()) WriteDynamicBlock(bits, nullptr, 0, true);
+  if (!started_) {
+    // Deflate with a 32 KB window; the level's hint (default or slowest) as zlib would set it.
+    out.push_back(0x78), out.push_back(effort_ == DeflateEffort::kSmallest ? 0xDA : 0x9C);
+    started_ = true;
+  }
+  DeflateBits bits{out, pending_, count_};
+  if (symbols.empty() && last) WriteDynamicBlock(bits, nullptr, 0, true);
   for (size_t at = 0; at < symbols.size(); at += kBlockSymbols) {
     const size_t count = std::min(kBlockSymbols, symbols.size() - at);
-    WriteDynamicBlock(bits, symbols.data() + at, count, at + count == symbols.size());
+    WriteDynamicBlock(bits, symbols.data() + at, count, last && at + count == symbols.size());
   }
-  bits.Flush();
-  const uint32_t adler = libdeflate_adler32(1, raw, size);
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(adler >> shift));
+  adler_ = libdeflate_adler32(adler_, raw + history_, size - history_);
+  if (last) {
+    bits.Flush();
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(adler_ >> shift));
+  }
+  pending_ = bits.pending, count_ = bits.count;
   return true;
+}
+
+bool DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, DeflateEffort effort,
+                    std::vector<uint8_t>& out, DeflateStop stop) {
+  PictureDeflater deflater(stride, rowLines, effort, stop);
+  if (lines) std::memcpy(deflater.Band(lines), raw, lines * stride);
+  return deflater.Deflate(true, out);
 }
 
 }  // namespace host

@@ -32,4 +32,28 @@ struct DeflateStop {
 bool DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLines, DeflateEffort effort,
                     std::vector<uint8_t>& out, DeflateStop stop = {});
 
+// The same stream made a band of lines at a time, each band free to look back into the 32 KB
+// before it: the memory is a band's, whatever the picture's size.
+class PictureDeflater {
+ public:
+  PictureDeflater(size_t stride, int rowLines, DeflateEffort effort, DeflateStop stop = {});
+  // Room for `lines` more lines, which the caller fills before Deflate.
+  uint8_t* Band(size_t lines);
+  // Deflates the band, appending the stream's next bytes to out (the zlib header before the
+  // first); `last` ends the stream with its Adler-32. False when stop gave up.
+  bool Deflate(bool last, std::vector<uint8_t>& out);
+
+ private:
+  size_t stride_;
+  int rowLines_;
+  DeflateEffort effort_;
+  DeflateStop stop_;
+  std::vector<uint8_t> buffer_;  // the bytes looked back into, then the band
+  size_t history_ = 0;
+  uint32_t adler_ = 1;
+  uint64_t pending_ = 0;  // bits not yet a whole byte, between bands
+  int count_ = 0;
+  bool started_ = false;
+};
+
 }  // namespace host

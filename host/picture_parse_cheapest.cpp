@@ -159,16 +159,17 @@ void CheapestPath(const uint8_t* bytes, size_t count, const std::vector<uint32_t
 
 }  // namespace
 
-bool CheapestParse(const uint8_t* raw, size_t size, size_t stride, int rowLines, DeflateStop stop,
+bool CheapestParse(const uint8_t* raw, size_t size, size_t begin, size_t stride, int rowLines, DeflateStop stop,
                    std::vector<DeflateSymbol>& symbols) {
   auto finder = std::make_unique<MatchFinder>(raw, size, stride, rowLines);  // 384 KB of tables
-  const size_t segment = std::min(size, kSegment);
+  for (size_t p = 0; p < begin; ++p) finder->Insert(p);
+  const size_t segment = std::min(size - begin, kSegment);
   std::vector<uint32_t> first(segment + 1), cost(segment + 1);
   std::vector<uint16_t> length(segment + 1), distance(segment + 1);
   std::vector<Candidate> candidates;
   std::vector<DeflateSymbol> parse;
   Prices prices = FirstPrices();
-  for (size_t start = 0, end = 0; start < size; start = end) {
+  for (size_t start = begin, end = begin; start < size; start = end) {
     if (stop.asked && stop.asked(stop.context)) return false;
     end = std::min(size, start + segment);
     candidates.clear();

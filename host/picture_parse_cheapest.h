@@ -14,9 +14,10 @@
 
 namespace host {
 
-// raw: `size` bytes, lines of `stride` bytes; rowLines and stop as for DeflatePicture. The parse
-// is appended to symbols; false when stop gave up.
-bool CheapestParse(const uint8_t* raw, size_t size, size_t stride, int rowLines, DeflateStop stop,
+// raw: `size` bytes, lines of `stride` bytes, parsed from `begin` on (the bytes before it only
+// looked back into); rowLines and stop as for DeflatePicture. The parse is appended to symbols;
+// false when stop gave up.
+bool CheapestParse(const uint8_t* raw, size_t size, size_t begin, size_t stride, int rowLines, DeflateStop stop,
                    std::vector<DeflateSymbol>& symbols);
 
 }  // namespace host

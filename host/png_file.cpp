@@ -1,15 +1,12 @@
 #include "host/png_file.h"
 
-#include "host/png_whole.h"
+#include "host/png_encode.h"
 
-#include <png.h>
-#include <zlib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -27,7 +24,6 @@ struct PngJob {
   const uint32_t* palette;
   int colours;  // 0: RGB
   PixelLines lines;
-  uint8_t* line;
   // The ending signals are blocked while a named file is written: the lines stop coming (and
   // the picture fails) once one waits that would end the process.
   bool watchSignals;
@@ -58,61 +54,12 @@ bool StopDeflating(void* context) {
   return job.interrupted;
 }
 
-void OnPngError(png_structp png, png_const_charp message) {
-  auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
-  std::snprintf(job->message, sizeof job->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-// Only plain data lives in this frame, so libpng's longjmp out of a failed write skips nothing
-// that needs destroying.
-bool StreamPng(PngJob& job) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, job.file);
-  const bool rgb = job.colours == 0, packed = !rgb && job.colours <= 16;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height), packed ? 4 : 8,
-               rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (!rgb) {
-    png_color colours[256];
-    for (int i = 0; i < job.colours; ++i) {
-      colours[i].red = static_cast<png_byte>(job.palette[i] >> 16);
-      colours[i].green = static_cast<png_byte>(job.palette[i] >> 8);
-      colours[i].blue = static_cast<png_byte>(job.palette[i]);
-    }
-    png_set_PLTE(png, info, colours, job.colours);
-  }
-  // Flat colour areas: no prediction filter packs as well and costs nothing.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  if (job.effort == DeflateEffort::kSmallest) png_set_compression_level(png, 9);
-  png_write_info(png, info);
-  if (packed) png_set_packing(png);  // one index per byte in, two per byte out
-  for (int y = 0; y < job.height; ++y) {
-    SourceLine(&job, y, job.line);
-    if (job.interrupted) png_error(png, "interrupted");
-    png_write_row(png, job.line);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-// A picture that fits in memory is deflated whole: smaller and faster; a larger one is streamed.
-bool EncodePng(PngJob& job) {
+bool EncodeJob(PngJob& job) {
   const PixelLines lines{SourceLine, job.lines.packed ? PackedSourceLine : nullptr, &job};
   const PngPicture picture{job.width, job.height, job.rowLines, job.effort, job.palette, job.colours, lines,
                            {StopDeflating, &job}};
-  if (RawPngBytes(picture) > kWholePngLimit) return StreamPng(job);
   std::string why;
-  if (WriteWholePng(job.file, picture, why) && !job.interrupted) return true;
+  if (EncodePng(job.file, picture, why) && !job.interrupted) return true;
   if (job.interrupted) why = "interrupted";
   std::snprintf(job.message, sizeof job.message, "%s", why.c_str());
   return false;
@@ -126,13 +73,12 @@ bool Fail(std::string& error, const std::string& why) {
 bool WritePng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort, const uint32_t* palette,
               int colours, PixelLines lines, std::string& error) {
   if (width <= 0 || height <= 0) return Fail(error, "no picture to write");
-  auto line = std::make_unique<uint8_t[]>(static_cast<size_t>(width) * (colours == 0 ? 3 : 1));
-  PngJob job{nullptr, width, height, rowLines, effort, palette, colours, lines, line.get(), false, false, {}};
+  PngJob job{nullptr, width, height, rowLines, effort, palette, colours, lines, false, false, {}};
 
   if (path == "-") {
     if (isatty(STDOUT_FILENO)) return Fail(error, "standard output is a terminal; a picture goes to a file or a pipe");
     job.file = stdout;
-    if (!EncodePng(job) || std::fflush(stdout) != 0)
+    if (!EncodeJob(job) || std::fflush(stdout) != 0)
       return Fail(error, job.message[0] ? job.message : std::strerror(errno));
     return true;
   }
@@ -144,7 +90,7 @@ bool WritePng(const std::string& path, int width, int height, int rowLines, Defl
   if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     job.file = std::fopen(path.c_str(), "wb");
     if (!job.file) return Fail(error, std::strerror(errno));
-    bool ok = EncodePng(job);
+    bool ok = EncodeJob(job);
     std::string why = job.message;
     if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);
     return ok ? true : Fail(error, why.empty() ? "cannot be written" : why);
@@ -173,7 +119,7 @@ bool WritePng(const std::string& path, int width, int height, int rowLines, Defl
   std::string why = ok ? "" : std::strerror(errno);
   if (!ok && writer >= 0) close(writer);
   if (ok) {
-    ok = EncodePng(job);
+    ok = EncodeJob(job);
     why = job.message;
     if (ok && std::fflush(job.file) != 0) ok = false, why = std::strerror(errno);
     if (std::fclose(job.file) != 0 && ok) ok = false, why = std::strerror(errno);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -88,6 +90,35 @@ TEST(PictureDeflate, EveryStreamInflatesToTheBytesGiven) {
       EXPECT_TRUE(back == std::vector<uint8_t>(c.raw.begin(), c.raw.begin() + back.size()) &&
                   back.size() == c.raw.size() / c.stride * c.stride)
           << back.size() << " bytes back of " << c.raw.size();
+    }
+  }
+}
+
+// A picture given a band at a time makes one stream of the same bytes, whatever the bands, and
+// each band looks back into the one before: banded, a picture whose rows come back five rows
+// down is about as small as whole.
+TEST(PictureDeflate, BandsMakeOneStreamThatLooksBackAcrossThem) {
+  const size_t stride = 321;
+  const std::vector<uint8_t> raw = TextPicture(60, 16, stride, 12);
+  const size_t lines = raw.size() / stride;
+  for (const host::DeflateEffort effort : {host::DeflateEffort::kQuick, host::DeflateEffort::kSmallest}) {
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(host::DeflatePicture(raw.data(), lines, stride, 16, effort, whole));
+    for (const size_t band : {size_t{1}, size_t{7}, size_t{100}, lines}) {
+      SCOPED_TRACE(std::to_string(band) + " lines a band" + (effort == host::DeflateEffort::kSmallest ? ", smallest" : ""));
+      host::PictureDeflater deflater(stride, 16, effort);
+      std::vector<uint8_t> stream;
+      for (size_t y = 0; y < lines; y += band) {
+        const size_t count = std::min(band, lines - y);
+        std::memcpy(deflater.Band(count), raw.data() + y * stride, count * stride);
+        ASSERT_TRUE(deflater.Deflate(y + count == lines, stream));
+      }
+      int status = 0;
+      EXPECT_TRUE(Inflated(stream, raw.size(), status) == raw);
+      EXPECT_EQ(status, Z_OK);
+      if (band >= 100) {  // a band of a few lines costs its own block headers
+        EXPECT_LT(stream.size(), whole.size() * 11 / 10) << "against " << whole.size() << " whole";
+      }
     }
   }
 }

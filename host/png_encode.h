@@ -1,6 +1,6 @@
-// A PNG made whole in memory and then written: the pixels filtered with "none", deflated in one
-// go by the picture deflater (host/picture_deflate.h), and the chunks written by hand. Only a
-// picture too large to hold is streamed instead, through libpng.
+// A PNG encoded by hand: the pixels filtered with "none", deflated by the picture deflater
+// (host/picture_deflate.h) a band of lines at a time, and the chunks written as they are done.
+// Memory stays a band's whatever the picture's size.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +14,9 @@
 
 namespace host {
 
-// Raw pixel bytes up to this are deflated whole (a 10000-row text picture at 4 bits is ~58 MB).
-constexpr size_t kWholePngLimit = size_t{96} << 20;
+// Raw pixel bytes deflated at a time, at most: most pictures are one band (a piece of 200 text
+// rows is 1 MB; a 10000-row picture at 4 bits about 58 MB, eight bands).
+constexpr size_t kPngBandBytes = size_t{8} << 20;
 
 // How the pictures are deflated was chosen by measurement: 40 generated pieces, one file each,
 // 24 MB of 4-bit pixels, against the 697,130 bytes of the art world's own converter (zlib at its
@@ -48,8 +49,8 @@ size_t RawPngBytes(const PngPicture& p);
 // holds them (two to a byte at 4 bits).
 std::unique_ptr<uint8_t[]> RawPngLines(const PngPicture& p);
 
-// Writes the whole PNG to `file`. False with a reason on failure ("interrupted" when p.stop gave
-// up).
-bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error);
+// Writes the PNG to `file`. False with a reason on failure ("interrupted" when p.stop gave up);
+// what was written by then stays.
+bool EncodePng(std::FILE* file, const PngPicture& p, std::string& error);
 
 }  // namespace host

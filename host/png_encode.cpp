@@ -1,7 +1,7 @@
-#include "host/png_whole.h"
+#include "host/png_encode.h"
 
-#include <zlib.h>
-
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -41,17 +41,54 @@ void Put32(uint8_t* at, uint32_t v) {
   at[2] = static_cast<uint8_t>(v >> 8), at[3] = static_cast<uint8_t>(v);
 }
 
+// The CRC-32 of the chunks (ISO 3309, as PNG and zlib use it), a table a byte.
+struct CrcTable {
+  std::array<uint32_t, 256> entry;
+  constexpr CrcTable() : entry{} {
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      entry[n] = c;
+    }
+  }
+};
+constexpr CrcTable kCrc;
+
+uint32_t UpdateCrc(uint32_t crc, const uint8_t* data, size_t size) {
+  crc = ~crc;
+  for (size_t i = 0; i < size; ++i) crc = kCrc.entry[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
 // A chunk: its length, type and data, and the CRC of type and data.
 bool WriteChunk(std::FILE* file, const char* type, const uint8_t* data, size_t size) {
   uint8_t head[8], tail[4];
   Put32(head, static_cast<uint32_t>(size));
   std::memcpy(head + 4, type, 4);
-  uLong crc = crc32(0, head + 4, 4);
-  // crc32 takes at most 4 GiB a call; the limit keeps every chunk far below that.
-  if (size) crc = crc32(crc, data, static_cast<uInt>(size));
-  Put32(tail, static_cast<uint32_t>(crc));
+  Put32(tail, UpdateCrc(UpdateCrc(0, head + 4, 4), data, size));
   return std::fwrite(head, 1, 8, file) == 8 && (size == 0 || std::fwrite(data, 1, size, file) == size) &&
          std::fwrite(tail, 1, 4, file) == 4;
+}
+
+// Raw lines first .. first + count - 1 into `raw`; `line` holds a line of a pixel a byte.
+void FillRawLines(const PngPicture& p, int first, int count, uint8_t* raw, uint8_t* line) {
+  const size_t stride = LineBytes(p) + 1;
+  const bool packed = p.colours != 0 && p.colours <= 16;
+  for (int y = first; y < first + count; ++y) {
+    uint8_t* out = raw + static_cast<size_t>(y - first) * stride;
+    out[0] = 0;  // filter "none": measured the smallest for flat colour areas, and free
+    if (!packed || p.lines.packed) {
+      (packed ? p.lines.packed : p.lines.line)(p.lines.context, y, out + 1);
+      continue;
+    }
+    p.lines.line(p.lines.context, y, line);
+    line[p.width] = 0;  // the low half of an odd width's last byte
+    PackNibbles(line, stride - 1, out + 1);
+  }
+}
+
+std::unique_ptr<uint8_t[]> LineBuffer(const PngPicture& p) {
+  return std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(p.width) * (p.colours == 0 ? 3 : 1) + 1);
 }
 
 }  // namespace
@@ -59,34 +96,13 @@ bool WriteChunk(std::FILE* file, const char* type, const uint8_t* data, size_t s
 size_t RawPngBytes(const PngPicture& p) { return (LineBytes(p) + 1) * static_cast<size_t>(p.height); }
 
 std::unique_ptr<uint8_t[]> RawPngLines(const PngPicture& p) {
-  const size_t stride = LineBytes(p) + 1;
-  const bool packed = p.colours != 0 && p.colours <= 16;
   auto raw = std::make_unique_for_overwrite<uint8_t[]>(RawPngBytes(p));
-  auto line = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(p.width) * (p.colours == 0 ? 3 : 1) + 1);
-  for (int y = 0; y < p.height; ++y) {
-    uint8_t* out = raw.get() + y * stride;
-    out[0] = 0;  // filter "none": measured the smallest for flat colour areas, and free
-    if (!packed || p.lines.packed) {
-      (packed ? p.lines.packed : p.lines.line)(p.lines.context, y, out + 1);
-      continue;
-    }
-    p.lines.line(p.lines.context, y, line.get());
-    line[p.width] = 0;  // the low half of an odd width's last byte
-    PackNibbles(line.get(), stride - 1, out + 1);
-  }
+  FillRawLines(p, 0, p.height, raw.get(), LineBuffer(p).get());
   return raw;
 }
 
-bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error) {
+bool EncodePng(std::FILE* file, const PngPicture& p, std::string& error) {
   const size_t stride = LineBytes(p) + 1;
-  auto raw = RawPngLines(p);
-  std::vector<uint8_t> deflated;
-  if (!DeflatePicture(raw.get(), static_cast<size_t>(p.height), stride, p.rowLines, p.effort, deflated, p.stop)) {
-    error = "interrupted";
-    return false;
-  }
-  raw.reset();
-
   uint8_t header[13];
   Put32(header, static_cast<uint32_t>(p.width));
   Put32(header + 4, static_cast<uint32_t>(p.height));
@@ -100,11 +116,35 @@ bool WriteWholePng(std::FILE* file, const PngPicture& p, std::string& error) {
     palette[3 * i + 2] = static_cast<uint8_t>(p.palette[i]);
   }
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  const bool ok = std::fwrite(kSignature, 1, 8, file) == 8 && WriteChunk(file, "IHDR", header, sizeof header) &&
-                  (p.colours == 0 || WriteChunk(file, "PLTE", palette, static_cast<size_t>(p.colours) * 3)) &&
-                  WriteChunk(file, "IDAT", deflated.data(), deflated.size()) && WriteChunk(file, "IEND", nullptr, 0);
-  if (!ok) error = std::strerror(errno);
-  return ok;
+  if (!(std::fwrite(kSignature, 1, 8, file) == 8 && WriteChunk(file, "IHDR", header, sizeof header) &&
+        (p.colours == 0 || WriteChunk(file, "PLTE", palette, static_cast<size_t>(p.colours) * 3)))) {
+    error = std::strerror(errno);
+    return false;
+  }
+
+  // A band's stream goes out as an IDAT chunk of its own; one picture, one chunk, most often.
+  PictureDeflater deflater(stride, p.rowLines, p.effort, p.stop);
+  const int bandLines = static_cast<int>(std::max<size_t>(1, kPngBandBytes / stride));
+  const auto line = LineBuffer(p);
+  std::vector<uint8_t> deflated;
+  for (int y = 0; y < p.height; y += bandLines) {
+    const int count = std::min(bandLines, p.height - y);
+    FillRawLines(p, y, count, deflater.Band(static_cast<size_t>(count)), line.get());
+    deflated.clear();
+    if (!deflater.Deflate(y + count == p.height, deflated)) {
+      error = "interrupted";
+      return false;
+    }
+    if (!deflated.empty() && !WriteChunk(file, "IDAT", deflated.data(), deflated.size())) {
+      error = std::strerror(errno);
+      return false;
+    }
+  }
+  if (!WriteChunk(file, "IEND", nullptr, 0)) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace host
