@@ -118,6 +118,35 @@ void RowAndLine(const CanvasDrawing& d, int y, int& row, int& line) {
   row = static_cast<int>(source / d.glyphs.height), line = static_cast<int>(source % d.glyphs.height);
 }
 
+// One glyph line of a text row's cells in palette indexes: each cell's bits and two colours.
+struct IndexedLine {
+  const uint8_t* cells;
+  const uint8_t* index;  // the cells' own indexes (24-bit colours), or null: the attribute's
+  const uint8_t* glyphLines;
+  int glyphHeight, line;
+  bool wide;
+  uint8_t fgMask, bgMask;
+
+  IndexedLine(const CanvasDrawing& d, int row, int glyphLine)
+      : cells(d.canvas->cells.data() + static_cast<size_t>(row) * d.canvas->columns * 2),
+        index(d.colours.cellIndex.empty() ? nullptr
+                                          : d.colours.cellIndex.data() + static_cast<size_t>(row) * d.canvas->columns * 2),
+        glyphLines(d.glyphs.lines),
+        glyphHeight(d.glyphs.height),
+        line(glyphLine),
+        wide(d.glyphs.count == 512),
+        fgMask(wide ? 0x07 : 0x0F),
+        bgMask(d.choices.ice ? 0x0F : 0x07) {}
+
+  void Cell(int x, uint8_t& bits, uint8_t& fg, uint8_t& bg) const {
+    const uint8_t ch = cells[2 * x], attribute = cells[2 * x + 1];
+    const int glyph = ch + (wide && (attribute & 0x08) ? 256 : 0);
+    bits = glyphLines[glyph * glyphHeight + line];
+    fg = index ? index[2 * x] : attribute & fgMask;
+    bg = index ? index[2 * x + 1] : (attribute >> 4) & bgMask;
+  }
+};
+
 }  // namespace
 
 bool DrawsPacked(const CanvasDrawing& d) {
@@ -125,21 +154,13 @@ bool DrawsPacked(const CanvasDrawing& d) {
 }
 
 void DrawCanvasPackedLine(const CanvasDrawing& d, int y, uint8_t* packed) {
-  const Canvas& c = *d.canvas;
-  const Glyphs& g = d.glyphs;
   int row, line;
   RowAndLine(d, y, row, line);
-  const uint8_t* cells = c.cells.data() + static_cast<size_t>(row) * c.columns * 2;
-  const uint8_t* index = d.colours.cellIndex.empty() ? nullptr
-                                                     : d.colours.cellIndex.data() + static_cast<size_t>(row) * c.columns * 2;
-  const bool wide = g.count == 512;
-  const uint8_t fgMask = wide ? 0x07 : 0x0F, bgMask = d.choices.ice ? 0x0F : 0x07;
-  for (int x = 0; x < c.columns; ++x, packed += 4) {
-    const uint8_t ch = cells[2 * x], attribute = cells[2 * x + 1];
-    const int glyph = ch + (wide && (attribute & 0x08) ? 256 : 0);
-    const uint32_t m = kNibbles.mask[g.lines[glyph * g.height + line]];
-    const uint32_t fg = index ? index[2 * x] : attribute & fgMask;
-    const uint32_t bg = index ? index[2 * x + 1] : (attribute >> 4) & bgMask;
+  const IndexedLine cells(d, row, line);
+  for (int x = 0; x < d.canvas->columns; ++x, packed += 4) {
+    uint8_t bits, fg, bg;
+    cells.Cell(x, bits, fg, bg);
+    const uint32_t m = kNibbles.mask[bits];
     const uint32_t v = (fg * 0x11111111u & m) | (bg * 0x11111111u & ~m);
     std::memcpy(packed, &v, 4);
   }
@@ -169,18 +190,13 @@ void DrawCanvasLine(const CanvasDrawing& d, int y, uint8_t* pixels) {
       }
     }
   } else {
-    const uint8_t* index = d.colours.cellIndex.empty() ? nullptr
-                                                       : d.colours.cellIndex.data() + static_cast<size_t>(row) * c.columns * 2;
-    const uint8_t fgMask = wide ? 0x07 : 0x0F, bgMask = d.choices.ice ? 0x0F : 0x07;
+    const IndexedLine indexed(d, row, line);
     // Eight bytes are stored for every cell; the ninth column, when there is one, follows.
     for (int x = 0; x < c.columns; ++x, p += cellWidth) {
-      const uint8_t ch = cells[2 * x], attribute = cells[2 * x + 1];
-      const int glyph = ch + (wide && (attribute & 0x08) ? 256 : 0);
-      const uint8_t bits = g.lines[glyph * g.height + line];
-      const uint8_t fg = index ? index[2 * x] : attribute & fgMask;
-      const uint8_t bg = index ? index[2 * x + 1] : (attribute >> 4) & bgMask;
+      uint8_t bits, fg, bg;
+      indexed.Cell(x, bits, fg, bg);
       StoreEight(p, bits, fg, bg);
-      if (nine) p[8] = CarriesOn(ch, bits) ? fg : bg;
+      if (nine) p[8] = CarriesOn(cells[2 * x], bits) ? fg : bg;
     }
   }
 
