@@ -149,7 +149,7 @@ PictureDeflater::PictureDeflater(size_t stride, int rowLines, DeflateEffort effo
 uint8_t* PictureDeflater::Band(size_t lines) {
   // What the next band may look back into: the window's worth of the bytes so far.
   const size_t kept = std::min(buffer_.size(), kDeflateWindow);
-  std::memmove(buffer_.data(), buffer_.data() + buffer_.size() - kept, kept);
+  if (kept) std::memmove(buffer_.data(), buffer_.data() + buffer_.size() - kept, kept);
   history_ = kept;
   buffer_.resize(kept + lines * stride_);
   return buffer_.data() + kept;

@@ -18,8 +18,8 @@ enum class DeflateEffort : uint8_t {
   kSmallest,  // about 8% fewer bytes than quick, in about 50 times its time
 };
 
-// Asked between stretches of the work (a megabyte of the smallest parse, a block of the quick
-// one); true gives up. A huge picture takes --smallest seconds, and a signal must not wait them.
+// Asked between stretches of the work (64 KB or a round of the smallest parse, a block of the
+// quick one); true gives up. A huge picture takes --smallest seconds, and a signal must not wait them.
 struct DeflateStop {
   bool (*asked)(void* context);
   void* context;

@@ -18,6 +18,8 @@ constexpr size_t kSegment = size_t{1} << 20, kCandidateBudget = size_t{4} << 20;
 constexpr int kHashBits = 16, kChainSteps = 32;
 // Rounds of pricing: the third still gains about 0.3%, a fourth less than 0.1%.
 constexpr int kRounds = 3;
+// Bytes of matching between asking whether to give up: a few milliseconds' work.
+constexpr size_t kAskEvery = size_t{1} << 16;
 
 struct Candidate {
   uint16_t length;
@@ -181,6 +183,7 @@ bool CheapestParse(const uint8_t* raw, size_t size, size_t begin, size_t stride,
         end = p;
         break;
       }
+      if ((p - start) % kAskEvery == kAskEvery - 1 && stop.asked && stop.asked(stop.context)) return false;
       first[p - start] = static_cast<uint32_t>(candidates.size());
       if (p >= lookFrom) {
         const size_t longest = finder->Find(p, end, candidates);
@@ -190,6 +193,7 @@ bool CheapestParse(const uint8_t* raw, size_t size, size_t begin, size_t stride,
     }
     first[end - start] = static_cast<uint32_t>(candidates.size());
     for (int round = 0; round < kRounds; ++round) {
+      if (round > 0 && stop.asked && stop.asked(stop.context)) return false;
       parse.clear();
       CheapestPath(raw + start, end - start, first, candidates, prices, cost, length, distance, parse);
       prices = PricesOf(parse);

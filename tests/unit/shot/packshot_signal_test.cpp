@@ -91,8 +91,9 @@ class SignalledRun : public PackshotFixture {
 class PackshotSignal : public SignalledRun, public ::testing::WithParamInterface<Case> {};
 
 // --smallest takes seconds over a picture this large, during which a named file holds the
-// ending signals off; the deflater looks for them between megabytes, so a second signal (the
-// first asks for the picture to be finished) ends the run at once, not when it is deflated.
+// ending signals off; the deflater looks for them between stretches of its work, so a signal
+// that ends the process (SIGUSR1: no handler, nothing to finish first) ends the run at once,
+// not when the picture is deflated.
 TEST_F(SignalledRun, TheSmallestPictureStopsSoonForASignal) {
   const std::string art = File("LARGE.ANS", LargeArt());
   const std::string png = (dir_ / "out.png").string();
@@ -102,14 +103,12 @@ TEST_F(SignalledRun, TheSmallestPictureStopsSoonForASignal) {
   const bool writing = WaitUntilWriting(pid, art, status);
   if (!writing) kill(pid, SIGKILL), waitpid(pid, &status, 0);
   ASSERT_TRUE(writing) << "packshot ended before it wrote, status " << status;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into the deflating
-  kill(pid, SIGTERM);
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // taken as the first, not merged with the second
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into the picture
   const auto signalled = std::chrono::steady_clock::now();
-  kill(pid, SIGTERM);
+  kill(pid, SIGUSR1);
   waitpid(pid, &status, 0);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGUSR1) << "status " << status;
   EXPECT_LT(seconds, 2.0);
   EXPECT_FALSE(fs::exists(png));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "only the art is left";
