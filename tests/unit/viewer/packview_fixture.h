@@ -45,7 +45,7 @@ struct Viewer : support::Pc<> {
   void FillList(int n) {
     viewer::ClearFileList(s().list);
     for (int i = 1; i <= n; ++i) {
-      char name[16];
+      char name[24];  // room for any int, as the compiler reckons
       std::snprintf(name, sizeof name, " E%02d.ANS", i);
       s().list.entries[static_cast<size_t>(i - 1)].Assign(name);
     }
