@@ -10,18 +10,26 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Each stage's time is printed as it ends (the sanitizer and fuzz stages build their trees
+# first): where a slow run went.
+stage() {
+  [ -n "${stage_name:-}" ] && echo "   ($stage_name: $((SECONDS - stage_start)) s)"
+  stage_name=$1 stage_start=$SECONDS
+  echo "== $1"
+}
 
-echo "== unit and end-to-end tests"
+stage "unit and end-to-end tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-echo "== unit tests under AddressSanitizer and UBSan"
+stage "unit tests under AddressSanitizer and UBSan"
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPACK_SANITIZE=ON -DPACK_BENCH=OFF > /dev/null
 cmake --build "$asan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$asan" --output-on-failure -j "$jobs"
 
-echo "== fuzz targets (short bounded runs: ${FUZZ_SECONDS:-8} s each; FUZZ_SECONDS sets it)"
+stage "fuzz targets (short bounded runs: ${FUZZ_SECONDS:-8} s each; FUZZ_SECONDS sets it)"
 tests/fuzz/run-fuzz.sh "$build-fuzz" "${FUZZ_SECONDS:-8}"
 
-echo "== benchmarks (figures only)"
+stage "benchmarks (figures only)"
 if [ -x tools/run-benchmarks.sh ]; then tools/run-benchmarks.sh "$build"; fi
+stage "done"
