@@ -37,7 +37,7 @@ bool DeflatePicture(const uint8_t* raw, size_t lines, size_t stride, int rowLine
 class PictureDeflater {
  public:
   PictureDeflater(size_t stride, int rowLines, DeflateEffort effort, DeflateStop stop = {});
-  // Room for `lines` more lines, which the caller fills before Deflate.
+  // Room for `lines` more lines, which the caller fills; then Deflate, before the next Band.
   uint8_t* Band(size_t lines);
   // Deflates the band, appending the stream's next bytes to out (the zlib header before the
   // first); `last` ends the stream with its Adler-32. False when stop gave up.
