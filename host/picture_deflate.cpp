@@ -97,6 +97,9 @@ class Parser {
     auto consider = [&](size_t distance) __attribute__((always_inline)) {
       if (distance == 0 || distance > p || distance > kDeflateWindow) return;
       if ((here ^ Load32(raw_ + p - distance)) & kFirstThree) return;  // not even a shortest match
+      // The guesses come nearest first, so a later one pays only by being longer: one that
+      // differs just past the best so far is not measured (15% less time, 0.05% more bytes).
+      if (best.length >= 3 && (best.length == most || raw_[p - distance + best.length] != raw_[p + best.length])) return;
       const size_t length = MatchLength(raw_ + p, raw_ + p - distance, most);
       const int gain = Gain(length, distance);
       if (gain > best.gain) best = {length, distance, gain};
