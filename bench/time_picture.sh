@@ -54,11 +54,12 @@ smallest_one() { local name=${1##*/}; "$bin/packshot" --smallest --png "$work/sm
 batch_all() { "$bin/packshot" --png-dir "$work/batch" -j 1 "$@"; }
 ansilove_one() { local name=${1##*/}; ansilove -q -o "$work/ansilove/${name%.ans}.png" "$1" > /dev/null; }
 
-# Processor time (user and system, in ms) of converting every piece, the best of three rounds
-# (or of $2): steadier than the clock on a shared machine.
+# Processor time (user and system, in ms) of converting every piece, the best of five rounds
+# (or of $2): steadier than the clock on a shared machine, where a round can lose a third to
+# the neighbours.
 cpu_ms() {
   local best="" one
-  for _ in $(seq "${2:-3}"); do
+  for _ in $(seq "${2:-5}"); do
     one=$( { TIMEFORMAT='%3U %3S'; time { for f in "${pieces[@]}"; do "$1" "$f"; done; }; } 2>&1 |
            awk '{ printf "%d", ($1 + $2) * 1000 }')
     if [ -z "$best" ] || [ "$one" -lt "$best" ]; then best=$one; fi
@@ -68,7 +69,7 @@ cpu_ms() {
 # The same for one run of the command over all the pieces at once.
 cpu_ms_all() {
   local best="" one
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     one=$( { TIMEFORMAT='%3U %3S'; time { "$1" "${pieces[@]}"; }; } 2>&1 | awk '{ printf "%d", ($1 + $2) * 1000 }')
     if [ -z "$best" ] || [ "$one" -lt "$best" ]; then best=$one; fi
   done
