@@ -10,8 +10,9 @@ namespace host {
 using PixelLineSource = void (*)(void* context, int y, uint8_t* line);
 
 // A picture's lines. `line` gives them a pixel a byte (or RGB). `packed`, where the source has
-// it, gives a picture of 16 colours or fewer with two pixels a byte, the first in the high half,
-// as the PNG holds them, so the writer need not pack them itself; null where it has not.
+// it, gives them with two pixels a byte, the first in the high half, as the PNG holds them, so
+// the writer need not pack them itself; it is asked only for a picture of 16 colours or fewer,
+// and may be null.
 struct PixelLines {
   PixelLineSource line;
   PixelLineSource packed;

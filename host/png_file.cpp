@@ -18,11 +18,7 @@ namespace {
 
 struct PngJob {
   FILE* file;
-  int width, height, rowLines;
-  DeflateEffort effort;
-  const uint32_t* palette;
-  int colours;  // 0: RGB
-  PixelLines lines;
+  PngPicture picture;  // as the caller gave it; its lines are asked through the job
   // The ending signals are blocked while a named file is written: the lines stop coming (and
   // the picture fails) once one waits that would end the process.
   bool watchSignals;
@@ -38,27 +34,23 @@ bool Interrupted(PngJob& job, int y) {
 
 void SourceLine(void* context, int y, uint8_t* line) {
   auto& job = *static_cast<PngJob*>(context);
-  if (!Interrupted(job, y)) job.lines.line(job.lines.context, y, line);
+  if (!Interrupted(job, y)) job.picture.lines.line(job.picture.lines.context, y, line);
 }
 
 void PackedSourceLine(void* context, int y, uint8_t* line) {
   auto& job = *static_cast<PngJob*>(context);
-  if (!Interrupted(job, y)) job.lines.packed(job.lines.context, y, line);
+  if (!Interrupted(job, y)) job.picture.lines.packed(job.picture.lines.context, y, line);
 }
 
 // The same look, asked by the deflater between stretches of its work.
-bool StopDeflating(void* context) {
-  auto& job = *static_cast<PngJob*>(context);
-  if (job.watchSignals && !job.interrupted && pc::EndingSignalWaits()) job.interrupted = true;
-  return job.interrupted;
-}
+bool StopDeflating(void* context) { return Interrupted(*static_cast<PngJob*>(context), 0); }
 
 bool EncodeJob(PngJob& job) {
-  const PixelLines lines{SourceLine, job.lines.packed ? PackedSourceLine : nullptr, &job};
-  const PngPicture picture{job.width, job.height, job.rowLines, job.effort, job.palette, job.colours, lines,
-                           {StopDeflating, &job}};
+  PngPicture watched = job.picture;
+  watched.lines = {SourceLine, job.picture.lines.packed ? PackedSourceLine : nullptr, &job};
+  watched.stop = {StopDeflating, &job};
   std::string why;
-  if (EncodePng(job.file, picture, why) && !job.interrupted) return true;
+  if (EncodePng(job.file, watched, why) && !job.interrupted) return true;
   if (job.interrupted) why = "interrupted";
   std::snprintf(job.message, sizeof job.message, "%s", why.c_str());
   return false;
@@ -69,10 +61,9 @@ bool Fail(std::string& error, const std::string& why) {
   return false;
 }
 
-bool WritePng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort, const uint32_t* palette,
-              int colours, PixelLines lines, std::string& error) {
-  if (width <= 0 || height <= 0) return Fail(error, "no picture to write");
-  PngJob job{nullptr, width, height, rowLines, effort, palette, colours, lines, false, false, {}};
+bool WritePng(const std::string& path, const PngPicture& picture, std::string& error) {
+  if (picture.width <= 0 || picture.height <= 0) return Fail(error, "no picture to write");
+  PngJob job{nullptr, picture, false, false, {}};
 
   if (path == "-") {
     if (isatty(STDOUT_FILENO)) return Fail(error, "standard output is a terminal; a picture goes to a file or a pipe");
@@ -140,14 +131,12 @@ bool WritePng(const std::string& path, int width, int height, int rowLines, Defl
 bool WriteIndexedPng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort,
                      const uint32_t* palette, int colours, PixelLines lines, std::string& error) {
   if (colours < 1 || colours > 256) return Fail(error, "no picture to write");
-  if (colours > 16) lines.packed = nullptr;
-  return WritePng(path, width, height, rowLines, effort, palette, colours, lines, error);
+  return WritePng(path, {width, height, rowLines, effort, palette, colours, lines, {}}, error);
 }
 
 bool WriteRgbPng(const std::string& path, int width, int height, int rowLines, DeflateEffort effort,
                  PixelLines lines, std::string& error) {
-  lines.packed = nullptr;
-  return WritePng(path, width, height, rowLines, effort, nullptr, 0, lines, error);
+  return WritePng(path, {width, height, rowLines, effort, nullptr, 0, lines, {}}, error);
 }
 
 }  // namespace host
