@@ -16,7 +16,8 @@ namespace {
 
 // Symbols a block: its codes then fit the stretch of picture it covers.
 constexpr size_t kBlockSymbols = size_t{1} << 14;
-// The hash chain, for matches at distances no fixed guess covers.
+// The hash chain, for matches at distances no fixed guess covers. Keyed on three bytes, it
+// offers the shortest matches too (1.3% fewer bytes on the art measured, in the same time).
 constexpr int kHashBits = 15, kChainSteps = 8;
 // A match this long is taken without looking one byte further for a better one.
 constexpr size_t kLazyBelow = 32;
@@ -29,8 +30,7 @@ struct Match {
 class Parser {
  public:
   Parser(const uint8_t* raw, size_t size, size_t stride, int rowLines)
-      : raw_(raw), size_(size), fixed_(PictureDistances(stride, rowLines)) {
-    head_.fill(-1);
+      : raw_(raw), size_(size), fixed_(PictureDistances(stride, rowLines)), chain_(raw, size) {
     lengthCost_.fill(7 * 16), distanceCost_.fill(5 * 16);
   }
 
@@ -71,16 +71,7 @@ class Parser {
   }
 
  private:
-  // Of the first three bytes: the chain then offers the shortest matches too (1.3% fewer bytes
-  // on the art measured, in the same time).
-  static uint32_t Hash(uint32_t v) { return ((v & kFirstThree) * 2654435761u) >> (32 - kHashBits); }
-
-  void Insert(size_t p) {
-    if (p + 4 > size_) return;
-    const uint32_t h = Hash(Load32(raw_ + p));
-    chain_[p & (kDeflateWindow - 1)] = head_[h];
-    head_[h] = static_cast<int32_t>(p);
-  }
+  void Insert(size_t p) { chain_.Insert(p); }
 
   int Gain(size_t length, size_t distance) const {
     const int len = static_cast<int>(length), code = DistanceCode(static_cast<unsigned>(distance));
@@ -109,12 +100,10 @@ class Parser {
       // None can be longer, and the nearer guesses cost fewer bits: the rest are not worth trying.
       if (best.length == most) return best;
     }
-    // The chain's ring of the window's positions may hold a newer position in an old one's place;
-    // every candidate is checked byte for byte, so such a step only wastes a try.
-    int32_t at = head_[Hash(here)];
+    int32_t at = chain_.Newest(here);
     for (int step = 0; step < kChainSteps && at >= 0 && p - static_cast<size_t>(at) <= kDeflateWindow; ++step) {
       consider(p - static_cast<size_t>(at));
-      at = chain_[static_cast<size_t>(at) & (kDeflateWindow - 1)];
+      at = chain_.Before(at);
     }
     return best;
   }
@@ -137,8 +126,7 @@ class Parser {
   const uint8_t* raw_;
   size_t size_;
   std::vector<size_t> fixed_;
-  std::array<int32_t, size_t{1} << kHashBits> head_;
-  std::array<int32_t, kDeflateWindow> chain_{};
+  HashChain<kHashBits> chain_;
   int literalCost_ = 6 * 16;
   std::array<int, 29> lengthCost_;
   std::array<int, 30> distanceCost_;

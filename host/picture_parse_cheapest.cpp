@@ -59,9 +59,7 @@ Prices PricesOf(const std::vector<DeflateSymbol>& parse) {
 class MatchFinder {
  public:
   MatchFinder(const uint8_t* raw, size_t size, size_t stride, int rowLines)
-      : raw_(raw), size_(size), guesses_(PictureDistances(stride, rowLines)), chain_(kDeflateWindow) {
-    head_.fill(-1);
-  }
+      : raw_(raw), size_(size), guesses_(PictureDistances(stride, rowLines)), chain_(raw, size) {}
 
   // The matches at p that end by `end`, each longer than every nearer one, appended in rising
   // distance; the longest length (0 for none).
@@ -70,10 +68,9 @@ class MatchFinder {
     if (most < 3 || p + 4 > size_) return 0;
     const uint32_t here = Load32(raw_ + p);
     size_t best = 2, guess = 0;
-    int32_t at = head_[Hash(here)];
+    int32_t at = chain_.Newest(here);
     for (int step = 0;;) {
-      // The guesses and the chain merged, nearest first. The chain's ring may hold a newer
-      // position in an old one's place: that step only tries a match out of turn.
+      // The guesses and the chain merged, nearest first.
       const size_t chained = step < kChainSteps && at >= 0 && p - static_cast<size_t>(at) <= kDeflateWindow
                                  ? p - static_cast<size_t>(at)
                                  : SIZE_MAX;
@@ -82,7 +79,7 @@ class MatchFinder {
       size_t distance = guessed;
       if (chained <= guessed) {
         distance = chained, ++step;
-        at = chain_[static_cast<size_t>(at) & (kDeflateWindow - 1)];
+        at = chain_.Before(at);
         if (chained == guessed) ++guess;
       } else {
         ++guess;
@@ -99,21 +96,13 @@ class MatchFinder {
     return best > 2 ? best : 0;
   }
 
-  void Insert(size_t p) {
-    if (p + 4 > size_) return;
-    const uint32_t h = Hash(Load32(raw_ + p));
-    chain_[p & (kDeflateWindow - 1)] = head_[h];
-    head_[h] = static_cast<int32_t>(p);
-  }
+  void Insert(size_t p) { chain_.Insert(p); }
 
  private:
-  static uint32_t Hash(uint32_t word) { return ((word & kFirstThree) * 2654435761u) >> (32 - kHashBits); }
-
   const uint8_t* raw_;
   size_t size_;
   std::vector<size_t> guesses_;
-  std::array<int32_t, size_t{1} << kHashBits> head_;
-  std::vector<int32_t> chain_;
+  HashChain<kHashBits> chain_;
 };
 
 // The path of fewest bits through one segment's bytes, by the prices: each position is reached
